@@ -277,7 +277,8 @@ QList<QStringList> readJournalRecords(const QString &path, QString *error) {
             *error = file.errorString();
         return records;
     }
-    const QByteArray bytes = file.read(journalSizeLimit + 1);
+    // As much as the file holds, up to one byte past the limit: read() reserves what it may read.
+    const QByteArray bytes = file.read(qMin<qint64>(file.size(), journalSizeLimit) + 1);
     if (bytes.size() > journalSizeLimit) {
         if (error)
             *error = tooLarge;
