@@ -39,12 +39,24 @@ cd "$root" && mkdir -p .old && pivot_root . .old && umount -l /.old
 exec env -i container=kwp-sandbox /lib/systemd/systemd --system --unit=kwp-sandbox.target
 BOOT
 )
-WORK=$work unshare --mount --pid --net --uts --ipc --cgroup --fork --kill-child --propagation private \
-  bash -c "$boot" >"$work.log" 2>&1 &
+# A cgroup of its own (cgroup2), which becomes the root of the sandbox's cgroup namespace, so
+# that what its systemd makes there goes with it.
+cgroup=''
+if mnt=$(findmnt -n -t cgroup2 -o TARGET | head -n1) && [[ -n $mnt ]]; then
+  cgroup=$mnt$(sed -n 's/^0:://p' /proc/self/cgroup)/kwp-unit-sandbox-$$
+  cgroup=${cgroup//\/\//\/}
+  mkdir "$cgroup" || cgroup=''
+fi
+WORK=$work CGROUP=$cgroup bash -c '[[ -z $CGROUP ]] || echo $$ >"$CGROUP/cgroup.procs"
+  exec unshare --mount --pid --net --uts --ipc --cgroup --fork --kill-child --propagation private \
+    bash -c "$0"' "$boot" >"$work.log" 2>&1 &
 starter=$!
 cleanup() {
   kill -KILL "$starter" 2>/dev/null || true
   wait "$starter" 2>/dev/null || true
+  if [[ -n $cgroup ]]; then
+    for _ in $(seq 50); do find "$cgroup" -depth -type d -exec rmdir {} + 2>/dev/null && break; sleep 0.1; done
+  fi
   rm -rf "$work" "$work.log"
 }
 trap cleanup EXIT
