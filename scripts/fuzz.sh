@@ -46,7 +46,7 @@ for t in "${targets[@]}"; do
     -print_final_stats=1 -artifact_prefix="$dir/findings/$t/" \
     "$dir/corpus/$t" "tests/fuzz/seeds/$t" >"$log" 2>&1 || { result="FAILED, see $log"; failed=1; }
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
-  cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n1)
+  cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n1 || true)
   printf '%-22s %12s %8s %8s %s\n' "$t" "${runs:-?}" "$(awk '{print $2}' <<<"$cov")" \
     "$(awk '{print $4}' <<<"$cov")" "$result"
 done
