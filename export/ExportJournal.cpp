@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QtNumeric>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -48,7 +49,13 @@ qint64 uncertainRecords(const QString &value) {
     const QRegularExpressionMatch match = range.match(value);
     if (!match.hasMatch())
         return 1;
-    return qMax<qint64>(1, match.captured(2).toLongLong() - match.captured(1).toLongLong() + 1);
+    // A journal from elsewhere may name any numbers: one beyond qint64 reads as 0, and a span
+    // too wide to count counts as the one record a run can have in doubt.
+    qint64 span = 0;
+    if (qSubOverflow(match.captured(2).toLongLong(), match.captured(1).toLongLong(), &span) ||
+        qAddOverflow(span, qint64(1), &span))
+        return 1;
+    return qMax<qint64>(1, span);
 }
 
 // A piece of a file name: letters and digits only, never a path.
@@ -277,7 +284,8 @@ QList<QStringList> readJournalRecords(const QString &path, QString *error) {
             *error = file.errorString();
         return records;
     }
-    const QByteArray bytes = file.read(journalSizeLimit + 1);
+    // As much as the file holds, up to one byte past the limit: read() reserves what it may read.
+    const QByteArray bytes = file.read(qMin<qint64>(file.size(), journalSizeLimit) + 1);
     if (bytes.size() > journalSizeLimit) {
         if (error)
             *error = tooLarge;

@@ -307,6 +307,35 @@ bool LineClient::sendFrame(Deadline deadline, int timeoutMs) {
     return status == LineSocket::Status::Ok || failSocket(status, timeoutMs);
 }
 
+LineClient::Frame LineClient::parseReply(const char *data, qsizetype size, qsizetype &frameSize,
+                                         Reply &reply) {
+    frameSize = -1;
+    if (size < headerSize)
+        return Frame::Incomplete;
+    const qsizetype length = parseLength(data);
+    if (length < 0 && looksLikeTlsAlert(data))
+        return Frame::TlsAlert;
+    if (length < 0 || length > 4 * (maxPayload + headerSize))
+        return Frame::BadHeader;
+    frameSize = headerSize + length;
+    if (size < frameSize)
+        return Frame::Incomplete;
+
+    // The payload: four fields, each eight length digits and its bytes.
+    const char *at = data + headerSize;
+    const char *end = data + frameSize;
+    QByteArray *fields[] = {&reply.code, &reply.errorText, &reply.p0, &reply.output};
+    for (QByteArray *field : fields) {
+        const qsizetype fieldLength = end - at >= headerSize ? parseLength(at) : -1;
+        if (fieldLength < 0 || fieldLength > end - at - headerSize)
+            return Frame::BadFields;
+        field->resize(fieldLength);
+        std::memcpy(field->data(), at + headerSize, size_t(fieldLength));
+        at += headerSize + fieldLength;
+    }
+    return Frame::Complete;
+}
+
 bool LineClient::receiveReply(Deadline deadline, int timeoutMs, Reply &reply) {
     // Reads until a whole frame is buffered; a frame never spans two replies.
     qsizetype frameSize = -1;
@@ -315,20 +344,26 @@ bool LineClient::receiveReply(Deadline deadline, int timeoutMs, Reply &reply) {
     bool waitInKernel = m_rx.size() - m_rxStart < headerSize;
     for (;;) {
         const qsizetype buffered = m_rx.size() - m_rxStart;
-        if (frameSize < 0 && buffered >= headerSize) {
-            const char *header = m_rx.constData() + m_rxStart;
-            const qsizetype length = parseLength(header);
-            if (length < 0 && looksLikeTlsAlert(header))
-                return failNeedsTls();
-            if (length < 0 || length > 4 * (maxPayload + headerSize))
-                return fail(QStringLiteral("Der ERP-Server %1 hat eine unverständliche Antwort "
-                                           "geschickt. Die Verbindung wurde getrennt.")
-                                .arg(m_peer),
-                            QStringLiteral("bad frame header"));
-            frameSize = headerSize + length;
-        }
-        if (frameSize >= 0 && buffered >= frameSize)
+        switch (parseReply(m_rx.constData() + m_rxStart, buffered, frameSize, reply)) {
+        case Frame::Complete:
+            m_rxStart += frameSize;
+            if (m_rxStart == m_rx.size()) {
+                m_rx.resize(0);
+                m_rxStart = 0;
+            }
+            return true;
+        case Frame::TlsAlert:
+            return failNeedsTls();
+        case Frame::BadHeader:
+        case Frame::BadFields:
+            return fail(QStringLiteral("Der ERP-Server %1 hat eine unverständliche Antwort "
+                                       "geschickt. Die Verbindung wurde getrennt.")
+                            .arg(m_peer),
+                        frameSize < 0 ? QStringLiteral("bad frame header")
+                                      : QStringLiteral("bad reply field"));
+        case Frame::Incomplete:
             break;
+        }
         if (m_rxStart > 0 && m_rxStart == m_rx.size()) {
             m_rx.resize(0);
             m_rxStart = 0;
@@ -348,26 +383,4 @@ bool LineClient::receiveReply(Deadline deadline, int timeoutMs, Reply &reply) {
             return failSocket(status, timeoutMs);
         }
     }
-
-    // The payload: four fields, each eight length digits and its bytes.
-    const char *at = m_rx.constData() + m_rxStart + headerSize;
-    const char *end = m_rx.constData() + m_rxStart + frameSize;
-    QByteArray *fields[] = {&reply.code, &reply.errorText, &reply.p0, &reply.output};
-    for (QByteArray *field : fields) {
-        const qsizetype length = end - at >= headerSize ? parseLength(at) : -1;
-        if (length < 0 || length > end - at - headerSize)
-            return fail(QStringLiteral("Der ERP-Server %1 hat eine unverständliche Antwort "
-                                       "geschickt. Die Verbindung wurde getrennt.")
-                            .arg(m_peer),
-                        QStringLiteral("bad reply field"));
-        field->resize(length);
-        std::memcpy(field->data(), at + headerSize, size_t(length));
-        at += headerSize + length;
-    }
-    m_rxStart += frameSize;
-    if (m_rxStart == m_rx.size()) {
-        m_rx.resize(0);
-        m_rxStart = 0;
-    }
-    return true;
 }

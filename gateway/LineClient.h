@@ -24,6 +24,13 @@ public:
         bool ok() const { return code == "0"; }
     };
 
+    // The first reply frame of the bytes received so far: Complete with its four fields in
+    // reply and frameSize its length in bytes; Incomplete with frameSize the length it will
+    // have (-1 while its header is not all there); BadHeader, BadFields (the frame cannot be
+    // read), or TlsAlert (a TLS service answering a plain client).
+    enum class Frame { Incomplete, Complete, BadHeader, BadFields, TlsAlert };
+    static Frame parseReply(const char *data, qsizetype size, qsizetype &frameSize, Reply &reply);
+
     LineClient() = default;
     ~LineClient();
     LineClient(const LineClient &) = delete;

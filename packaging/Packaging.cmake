@@ -4,6 +4,55 @@
 #                    configuration, systemd unit
 include(GNUInstallDirs)
 
+# What Debian's policy asks of every package beside its files: a changelog and a manual page
+# per program, gzip-compressed (-9n: the same bytes at every build), and a machine-readable
+# copyright file, uncompressed. Made when CMake configures; a change of the sources makes it
+# configure again.
+set(KWP_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/packaging/debian)
+set(KWP_PACKAGE_DOCS_DIR ${CMAKE_BINARY_DIR}/package-docs)
+find_program(KWP_GZIP gzip REQUIRED)
+function(kwp_gzip_file source target)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    get_filename_component(dir ${target} DIRECTORY)
+    get_filename_component(name ${target} NAME_WLE)
+    configure_file(${source} ${dir}/${name} @ONLY)
+    execute_process(COMMAND ${KWP_GZIP} -9nf ${dir}/${name} RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "gzip failed on ${dir}/${name}")
+    endif()
+endfunction()
+
+# A release whose version the changelog does not name yet is a release nobody described.
+file(STRINGS ${KWP_DEBIAN_DIR}/changelog.in KWP_CHANGELOG_HEAD LIMIT_COUNT 1)
+if(NOT KWP_CHANGELOG_HEAD MATCHES "^@KWP_DEB_PACKAGE@ \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/debian/changelog.in has no entry for version "
+                        "${PROJECT_VERSION} at its top")
+endif()
+
+# kwp_package_docs(package component): changelog and copyright into the package's doc folder.
+function(kwp_package_docs package component)
+    set(KWP_DEB_PACKAGE ${package})
+    kwp_gzip_file(${KWP_DEBIAN_DIR}/changelog.in ${KWP_PACKAGE_DOCS_DIR}/${package}/changelog.gz)
+    install(FILES ${KWP_PACKAGE_DOCS_DIR}/${package}/changelog.gz ${KWP_DEBIAN_DIR}/copyright
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endfunction()
+
+# kwp_manual_page(page component), page as "kwpctl.1": from packaging/man/<page>.in.
+function(kwp_manual_page page component)
+    get_filename_component(section ${page} LAST_EXT)
+    string(SUBSTRING ${section} 1 -1 section)
+    kwp_gzip_file(${CMAKE_SOURCE_DIR}/packaging/man/${page}.in
+                  ${KWP_PACKAGE_DOCS_DIR}/man/${page}.gz)
+    install(FILES ${KWP_PACKAGE_DOCS_DIR}/man/${page}.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
+endfunction()
+
+kwp_package_docs(kwp-import program)
+kwp_package_docs(kwp-lineservice lineservice)
+kwp_manual_page(kwp-import.1 program)
+kwp_manual_page(kwpctl.1 program)
+kwp_manual_page(kwplsvc.8 lineservice)
+
 set(KWP_PROGRAM_DOCS ${CMAKE_INSTALL_DATAROOTDIR}/doc/kwp-import)
 install(TARGETS kwp-import kwpctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kwp-import.desktop
@@ -42,6 +91,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/gateway/mumps/gtm-env.sh
         DESTINATION ${KWP_LINESERVICE_DIR} COMPONENT lineservice)
 install(FILES ${CMAKE_SOURCE_DIR}/gateway/mumps/kwplsvc.service
         DESTINATION lib/systemd/system COMPONENT lineservice)
+install(FILES ${KWP_DEBIAN_DIR}/kwp-lineservice.logrotate DESTINATION /etc/logrotate.d
+        RENAME kwp-lineservice COMPONENT lineservice)
 install(FILES ${CMAKE_SOURCE_DIR}/gateway/mumps/README.md
               ${CMAKE_SOURCE_DIR}/gateway/mumps/PROTOCOL.md
               ${CMAKE_SOURCE_DIR}/gateway/mumps/kwplsvc.conf.example
@@ -63,6 +114,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME kwp-import)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+# The programs ship stripped; their debug information goes into kwp-import-dbgsym (.ddeb),
+# found by build id (/usr/lib/debug/.build-id/), so that a crash can still be read.
+set(CPACK_DEBIAN_PROGRAM_DEBUGINFO_PACKAGE ON)
 # Plug-ins the libraries do not name: the SQLite driver for the demo and local files, the
 # ODBC driver and FreeTDS for SQL Server. Qt's own texts in German (qtbase_de.qm) come with
 # Qt's translations.
@@ -78,7 +132,8 @@ set(CPACK_DEBIAN_LINESERVICE_PACKAGE_NAME kwp-lineservice)
 set(CPACK_DEBIAN_LINESERVICE_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_LINESERVICE_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_LINESERVICE_PACKAGE_DEPENDS "fis-gtm, passwd")
-set(CPACK_DEBIAN_LINESERVICE_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/lineservice/postinst)
+set(CPACK_DEBIAN_LINESERVICE_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/lineservice/postinst
+    ${CMAKE_SOURCE_DIR}/packaging/lineservice/conffiles)
 set(CPACK_DEBIAN_LINESERVICE_DESCRIPTION
     "KWP line service for the ERP server (GT.M)\n\
 The service through which KWP-Import reaches the ERP server: it runs single M\n\

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test programs and runs every test. The tests start
-# and stop the servers they need (GT.M line service, PostgreSQL) themselves.
+# Installs what is missing, builds the test programs and runs every test, then the fuzz targets
+# for a few seconds each. The tests start and stop the servers they need (GT.M line service,
+# PostgreSQL) themselves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,3 +13,5 @@ bash scripts/build.sh test
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j 2 "$@"
+# Every parser that reads outside input, fuzzed for a few seconds (scripts/fuzz.sh 600: longer).
+bash scripts/fuzz.sh

@@ -11,6 +11,7 @@ packages=(
   unixodbc odbc-postgresql tdsodbc postgresql
   sqlite3 libsqlite3-dev util-linux procps clang-format
   file dpkg-dev librsvg2-bin ccache
+  lintian devscripts logrotate systemd clang libclang-rt-dev
 )
 
 source "$(dirname "$0")/apt-packages.sh"

@@ -54,5 +54,6 @@ cmake --build build-win -j "$(nproc)"
 echo "Packed build-win/KWP-Import-*-win64.exe and .zip"
 
 if [[ ${1:-} == test ]]; then
+  bash tests/windows/hardening.sh
   bash tests/windows/run.sh
 fi

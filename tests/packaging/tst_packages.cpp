@@ -17,7 +17,7 @@
 namespace {
 // The line service refuses to run as root: under root the test runs it as this user.
 const char serviceUser[] = "nobody";
-constexpr int ProcessTimeoutMs = 60000;
+constexpr int ProcessTimeoutMs = 240000;
 
 struct Run {
     int exitCode = -1;
@@ -77,14 +77,22 @@ private slots:
     void files();
     void desktopEntry();
     void kwpctlVersion();
+    void lintian_data();
+    void lintian();
+    void programsHardened();
+    void debugSymbolsApart();
     void lineService();
     void systemdUnit();
+    void unitConfined();
+    void serviceRunsConfined();
     void cleanupTestCase();
 
 private:
     QString packagePath(const QString &name, const QString &architecture) const;
     QString installed(const QString &path) const { return m_root.filePath(path); }
     QStringList serviceEnvironment() const;
+    QStringList packagedPrograms() const;
+    bool rotateLog(const QString &log) const;
     void stopService();
 
     QString m_packageDir;
@@ -207,6 +215,61 @@ void PackagesTest::kwpctlVersion() {
              QStringLiteral("kwpctl ") + QLatin1String(versionText));
 }
 
+void PackagesTest::lintian_data() {
+    QTest::addColumn<QString>("package");
+    QTest::newRow("kwp-import") << packagePath(QStringLiteral("kwp-import"),
+                                               QStringLiteral("amd64"));
+    QTest::newRow("kwp-lineservice")
+        << packagePath(QStringLiteral("kwp-lineservice"), QStringLiteral("all"));
+}
+
+// Debian's checker finds neither an error nor a warning: changelog, copyright, manual pages,
+// stripped programs, conffiles.
+void PackagesTest::lintian() {
+    QFETCH(QString, package);
+    const Run check = run(QStringLiteral("lintian"),
+                          {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package});
+    QVERIFY2(check.exitCode == 0, (check.out + check.err).constData());
+}
+
+QStringList PackagesTest::packagedPrograms() const {
+    QStringList programs;
+    for (const QFileInfo &file :
+         QDir(installed(QStringLiteral("usr/bin"))).entryInfoList(QDir::Files | QDir::Executable))
+        programs << file.filePath();
+    return programs;
+}
+
+// Every program of the package carries the hardening Debian builds with. Control-flow
+// protection is not asked for: the code is compiled with it, but Debian 12's C start-up files
+// carry no such mark, so the linker marks no program of Debian 12 (ls, ssh, Qt's) as having it.
+void PackagesTest::programsHardened() {
+    const QStringList programs = packagedPrograms();
+    QVERIFY(programs.size() >= 2);
+    const Run check = run(QStringLiteral("hardening-check"),
+                          QStringList{QStringLiteral("--nocfprotection")} + programs);
+    QVERIFY2(check.exitCode == 0, (check.out + check.err).constData());
+}
+
+// The programs ship stripped; the dbgsym package holds their debug information under their
+// build id, where gdb looks for it.
+void PackagesTest::debugSymbolsApart() {
+    const QString dbgsym =
+        m_packageDir +
+        QStringLiteral("/kwp-import-dbgsym_%1_amd64.ddeb").arg(QLatin1String(versionText));
+    const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), dbgsym});
+    QVERIFY2(contents.exitCode == 0, contents.err.constData());
+    for (const QString &program : packagedPrograms()) {
+        const Run kind = run(QStringLiteral("file"), {QStringLiteral("-b"), program});
+        QVERIFY2(kind.out.contains(", stripped"), kind.out.constData());
+        const Run notes = run(QStringLiteral("readelf"), {QStringLiteral("-n"), program});
+        const QByteArray id = notes.out.mid(notes.out.indexOf("Build ID: ") + 10, 40);
+        QVERIFY2(contents.out.contains("/usr/lib/debug/.build-id/" + id.left(2) + '/' + id.mid(2) +
+                                       ".debug"),
+                 qPrintable(program));
+    }
+}
+
 QStringList PackagesTest::serviceEnvironment() const {
     const QString dist = gtmDist();
     return {QStringLiteral("env"), QStringLiteral("gtm_dist=") + dist,
@@ -282,10 +345,65 @@ void PackagesTest::lineService() {
     QCOMPARE(client.execute("S P0=1").value(0), QByteArray("5")); // not logged on
     client.close();
 
+    // The package's log rotation on this log: rotated in place, the service's next line
+    // lands in the live file.
+    const QString log = dir + QStringLiteral("/kwplsvc.log");
+    QVERIFY(rotateLog(log));
+    QVERIFY(client.connectTo(port) && client.sendFrame("KWP1CNOSUCH"));
+    QCOMPARE(client.readReply().value(0), QByteArray("2")); // an unknown namespace, logged
+    client.close();
+    QFile rotated(log + QStringLiteral(".1")), live(log);
+    QVERIFY(rotated.open(QIODevice::ReadOnly) && live.open(QIODevice::ReadOnly));
+    QVERIFY(rotated.readAll().contains("listening on port"));
+    const QByteArray after = live.readAll();
+    QVERIFY2(after.contains("NOSUCH") && !after.contains("listening on port"), after.constData());
+
     const Run stop = runAsService({kwplsvc, QStringLiteral("stop"), m_conf});
     QCOMPARE(stop.exitCode, 0);
     const Run status = runAsService({kwplsvc, QStringLiteral("status"), m_conf});
     QCOMPARE(status.exitCode, 1);
+}
+
+bool PackagesTest::rotateLog(const QString &log) const {
+    QFile shipped(installed(QStringLiteral("etc/logrotate.d/kwp-lineservice")));
+    if (!shipped.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray conf = shipped.readAll().replace("/var/log/kwplsvc/*.log", QFile::encodeName(log));
+    const QByteArray account =
+        runningAsRoot() ? QByteArray(serviceUser) + " nogroup" : QByteArray();
+    conf.replace("su kwplsvc kwplsvc", account.isEmpty() ? QByteArray() : "su " + account);
+    QFile rotation(m_root.filePath(QStringLiteral("logrotate.conf")));
+    if (!rotation.open(QIODevice::WriteOnly) || rotation.write(conf) != conf.size())
+        return false;
+    rotation.close();
+    const Run rotate =
+        run(QStringLiteral("logrotate"),
+            {QStringLiteral("-f"), QStringLiteral("-s"),
+             m_root.filePath(QStringLiteral("logrotate.state")), rotation.fileName()});
+    if (rotate.exitCode != 0)
+        qWarning() << rotate.out << rotate.err;
+    return rotate.exitCode == 0;
+}
+
+// The installed unit confines the service: systemd rates its exposure at most 2.5 (of 10).
+void PackagesTest::unitConfined() {
+    const Run score = run(QStringLiteral("systemd-analyze"),
+                          {QStringLiteral("security"), QStringLiteral("--offline=true"),
+                           QStringLiteral("--threshold=25"),
+                           installed(QStringLiteral("usr/lib/systemd/system/kwplsvc.service"))});
+    QVERIFY2(score.exitCode == 0, (score.out + score.err).right(2000).constData());
+}
+
+// The confinement leaves the service working: under its unit, in a systemd of its own (on an
+// overlay of this machine that vanishes with it), with a journaled database.
+void PackagesTest::serviceRunsConfined() {
+    const Run sandbox =
+        run(ErpServerFixture::sourceDir() + QStringLiteral("/tests/packaging/unit-sandbox.sh"),
+            {packagePath(QStringLiteral("kwp-import"), QStringLiteral("amd64")),
+             packagePath(QStringLiteral("kwp-lineservice"), QStringLiteral("all"))});
+    if (sandbox.exitCode == 77)
+        QSKIP("No systemd of its own can run here (needs root and namespaces).");
+    QVERIFY2(sandbox.exitCode == 0, (sandbox.out + sandbox.err).constData());
 }
 
 // The installed unit passes systemd's own check with the installed files, and its command
@@ -299,9 +417,10 @@ void PackagesTest::systemdUnit() {
     for (const QString &target : targets.entryList({QStringLiteral("*.target")}, QDir::Files))
         QFile::copy(targets.filePath(target),
                     installed(QStringLiteral("usr/lib/systemd/system/")) + target);
-    const Run verify =
-        run(QStringLiteral("systemd-analyze"),
-            {QStringLiteral("verify"), QStringLiteral("--root=") + m_root.path(), unit});
+    // Its manual page is in the package, not yet where man looks (lintian checks it).
+    const Run verify = run(QStringLiteral("systemd-analyze"),
+                           {QStringLiteral("verify"), QStringLiteral("--man=no"),
+                            QStringLiteral("--root=") + m_root.path(), unit});
     QVERIFY2(verify.exitCode == 0, (verify.out + verify.err).constData());
 
     QStringList command = unitValue(unit, QStringLiteral("ExecStart")).split(QLatin1Char(' '));
