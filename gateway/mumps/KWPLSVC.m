@@ -133,11 +133,12 @@ ENDED(jobs,p,dir) ; A serving process ended: a process killed outright left its 
  Q
  ;
 ALIVE(pid,start) ; Does process pid run, and is it the one that started at start (clock ticks since
- ; boot, as /proc tells; empty: any)? A zombie does not run
+ ; boot, as /proc tells; empty: any)? A zombie does not run. Where /proc cannot be read, the
+ ; engine's word stands: a live run is never taken for an ended one
  N s
  Q:'$ZGETJPI(pid,"ISPROCALIVE") 0
- S s=$$STAT(pid)
- Q (s'="")&($P(s,"`")'="Z")&((start="")!($P(s,"`",2)=start))
+ S s=$$STAT(pid) Q:s="" 1
+ Q ($P(s,"`")'="Z")&((start="")!($P(s,"`",2)=start))
  ;
 STAT(pid) ; The state and start time of a process as state`start (fields 3 and 22 of /proc/PID/stat);
  ; empty when there is no such process

@@ -467,6 +467,8 @@ void TestServiceSafety::listenerAtProcessLimitAnswers() {
                         conf + "' | tail -n1)\" && cd '" + own.path() +
                         "' && exec prlimit --nproc=3:3 \"$gtm_dist/mumps\" -run START^KWPLSVC '" +
                         conf + "' </dev/null >>limited.log 2>&1"});
+    // Stopped however the test ends: a listener left behind would hold nobody's processes.
+    const auto stop = qScopeGuard([&] { service("stop", conf); });
     const auto log = [&] {
         QFile file(own.path() + "/limited.log");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
