@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 // The line service on GT.M, spoken to in raw frames: framing, greeting, lines, capture,
@@ -150,7 +151,13 @@ void TestLineService::brokenFraming() {
     } else {
         client.close();
     }
-    QVERIFY2(waitUntil([&] { return servingProcesses() == before; }),
+    // Its own process ends; others, of earlier tests, may end meanwhile too.
+    QVERIFY2(waitUntil([&] {
+                 const QStringList now = servingProcesses();
+                 return std::none_of(during.begin(), during.end(), [&](const QString &mark) {
+                     return !before.contains(mark) && now.contains(mark);
+                 });
+             }),
              "serving process did not end");
 
     QCOMPARE(bystander.execute("S P0=1").value(2), QByteArray("1"));

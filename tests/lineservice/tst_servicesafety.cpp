@@ -482,7 +482,8 @@ void TestServiceSafety::listenerAtProcessLimitAnswers() {
     QVERIFY(refused.connectTo(port));
     const QList<QByteArray> reply = refused.readReply(20000);
     QCOMPARE(reply.value(0), QByteArray("7"));
-    QVERIFY(log().contains("cannot start a serving process for "));
+    QVERIFY2(waitUntil([&] { return log().contains("cannot start a serving process for "); }),
+             log().constData());
     LineClient client;
     QVERIFY(!(client.connectTo("127.0.0.1", QString::number(port), 20000) &&
               client.greet('C', "KORVEX", 20000)));
