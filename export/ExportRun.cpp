@@ -370,6 +370,7 @@ ExportRun::Outcome ExportRun::executeInFlight(std::optional<PayrollQuery> &resul
     qint64 failureAt = 0;
     qint64 refusedAt = -1; // the record the server refused, or whose line failed there
     ServerAnswer refusal;
+    bool haltedOnServer = false; // refusedAt was skipped: the run had been stopped there
 
     // The answers of the records in flight were lost: a fresh connection of the same log-on
     // asks the service how far the run got, which also stops it there.
@@ -505,8 +506,16 @@ ExportRun::Outcome ExportRun::executeInFlight(std::optional<PayrollQuery> &resul
         answer = connection.flightAnswer(ok, text);
         ++answered;
         if (!ok) {
-            if (channel.errorCode() == LineChannel::Skipped && refusedAt >= 0)
+            if (channel.errorCode() == LineChannel::Skipped) {
+                // Skipped after our own refusal, as expected; otherwise the run was stopped on
+                // the server before this record, which certainly did not run.
+                if (refusedAt < 0) {
+                    refusedAt = answered;
+                    refusal = answer;
+                    haltedOnServer = true;
+                }
                 continue;
+            }
             if (!channel.isOpen() || answer.mayHaveRun) {
                 // After a refusal the service runs nothing more: the rest were skips.
                 if (refusedAt >= 0)
@@ -539,6 +548,13 @@ ExportRun::Outcome ExportRun::executeInFlight(std::optional<PayrollQuery> &resul
         lineCounter_ = refusedAt;
         if (refusal.ok)
             return refused(result, refusal.answer);
+        if (haltedOnServer)
+            return stopped(result,
+                           QStringLiteral("Zeile %1 des Exports wurde auf dem ERP-Server nicht "
+                                          "ausgeführt: der Export wurde dort angehalten, bevor sie "
+                                          "an der Reihe war. Der Export wurde abgebrochen.")
+                               .arg(lineCounter_),
+                           refusal);
         if (parts_.recordFailed)
             parts_.recordFailed(refusal);
         return stopped(result,

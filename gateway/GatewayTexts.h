@@ -39,6 +39,27 @@ inline QString serverNotReachable(const QString &profile) {
     return QStringLiteral("Keine Verbindung zum ERP-Server über das Serverprofil \u201E%1\u201C.")
         .arg(profile);
 }
+// The line service's refusals of a new connection (its codes 3, 4 and 7) and of a log-on (8).
+inline QString peerNotAllowed(const QString &server) {
+    return QStringLiteral("Der Zeilendienst auf dem ERP-Server %1 nimmt von diesem Arbeitsplatz "
+                          "keine Verbindung an. Bitte den ERP-Administrator verständigen.")
+        .arg(server);
+}
+inline QString serviceBusy(const QString &server) {
+    return QStringLiteral("Der Zeilendienst auf dem ERP-Server %1 ist ausgelastet und nimmt "
+                          "gerade keine Verbindung an. Bitte später erneut versuchen.")
+        .arg(server);
+}
+inline QString serviceCannotServe(const QString &server) {
+    return QStringLiteral("Der Zeilendienst auf dem ERP-Server %1 konnte diese Verbindung nicht "
+                          "bedienen: er konnte keinen Prozess für sie starten. Das ist ein Fehler "
+                          "auf dem ERP-Server, kein Andrang; bitte den ERP-Administrator "
+                          "verständigen (die Ursache steht im Protokoll des Zeilendienstes).")
+        .arg(server);
+}
+inline QString logonHeld(const QString &serviceText) {
+    return QStringLiteral("Der ERP-Server hat die Anmeldung nicht geprüft: %1").arg(serviceText);
+}
 inline QString programEnds() {
     return QStringLiteral("Das Programm wird beendet; es wurde nichts übertragen.");
 }

@@ -85,7 +85,9 @@ bool LineChannel::takeReply(bool sent, bool capture, QString &answer) {
         const int code = m_reply.code.toInt(&isNumber);
         const QString serverText = m_charset->decode(m_reply.errorText);
         return fail(
-            isNumber && code != 0 ? code : LineRejected, GatewayTexts::lineAborted(serverText),
+            isNumber && code != 0 ? code : LineRejected,
+            code == LogonHeld ? GatewayTexts::logonHeld(serverText)
+                              : GatewayTexts::lineAborted(serverText),
             GatewayTexts::serverErrorDetails(QString::fromLatin1(m_reply.code), serverText));
     }
     const QByteArray &bytes = capture ? m_reply.output : m_reply.p0;

@@ -45,6 +45,8 @@ public:
     // waiting, the next answer in the order sent (Skipped: the run had stopped before it, it
     // did not run), and how far a run got, asked on another connection of the same log-on.
     static constexpr int Skipped = 6;
+    // The service held a log-on back unchecked after many failed ones from this workstation.
+    static constexpr int LogonHeld = 8;
     // Records go ahead of their answers only where a fresh connection can learn how far they
     // got after a lost answer: the log-on holds a resume token, or this connection resumed
     // with one. Otherwise one at a time.

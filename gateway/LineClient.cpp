@@ -1,5 +1,7 @@
 #include "gateway/LineClient.h"
 
+#include "gateway/GatewayTexts.h"
+
 #include <cstring>
 
 namespace {
@@ -165,14 +167,24 @@ bool LineClient::greet(char persona, const QByteArray &nameSpace, int timeoutMs)
         return false;
     }
     if (!reply.ok())
-        return fail(
-            QStringLiteral("Der ERP-Server %1 hat die Anmeldung am Namensraum \u201E%2\u201C "
-                           "abgelehnt.")
-                .arg(m_peer, QString::fromLatin1(nameSpace)),
-            QString::fromLatin1(reply.code + ' ' + reply.errorText));
+        return fail(refusalText(reply.code, nameSpace),
+                    QString::fromLatin1(reply.code + ' ' + reply.errorText));
     m_greeted = true;
     m_requestKinds = reply.p0.split(' ');
     return true;
+}
+
+QString LineClient::refusalText(const QByteArray &code, const QByteArray &nameSpace) const {
+    // The service answers a connection it will not serve before it reads the greeting.
+    if (code == "3")
+        return GatewayTexts::peerNotAllowed(m_peer);
+    if (code == "4")
+        return GatewayTexts::serviceBusy(m_peer);
+    if (code == "7")
+        return GatewayTexts::serviceCannotServe(m_peer);
+    return QStringLiteral("Der ERP-Server %1 hat die Anmeldung am Namensraum \u201E%2\u201C "
+                          "abgelehnt.")
+        .arg(m_peer, QString::fromLatin1(nameSpace));
 }
 
 bool LineClient::execute(const QByteArray &line, bool capture, int timeoutMs, Reply &reply) {

@@ -95,6 +95,9 @@ private:
     bool failNeedsTls();
     bool fail(const QString &text, const QString &details);
     bool failBroken(const QString &details);
+    // The message for a greeting the service refused with code (its own German text goes into
+    // the details).
+    QString refusalText(const QByteArray &code, const QByteArray &nameSpace) const;
 
     LineSocket m_socket;
     bool m_greeted = false;

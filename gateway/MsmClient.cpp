@@ -85,6 +85,12 @@ ServerAnswer MsmClient::answer(bool ok, QString &written) const {
         return result;
     }
     result.mayHaveRun = m_channel.errorCode() == LineChannel::AnswerLost;
+    // A log-on the service held back ran no line: its own reason, not that of a failed line.
+    if (m_channel.errorCode() == LineChannel::LogonHeld) {
+        result.error = errorText();
+        result.details = errorDetails();
+        return result;
+    }
     result.error = GatewayTexts::invalidRequest();
     result.details =
         errorDetails().isEmpty() ? errorText() : errorText() + QLatin1Char(' ') + errorDetails();

@@ -6,6 +6,7 @@
 #include "tests/export/NoProgressView.h"
 #include "tests/export/PayrollFile.h"
 #include "tests/support/DelayProxy.h"
+#include "tests/support/RawLineClient.h"
 #include "tests/support/TestExportRun.h"
 
 #include <QDir>
@@ -31,6 +32,8 @@ private slots:
     void withoutFlight();
     void stopsInTheProgram_data();
     void stopsInTheProgram();
+    void sharedLogOnRunsSideBySide_data();
+    void sharedLogOnRunsSideBySide();
 
 private:
     struct Run {
@@ -39,8 +42,10 @@ private:
     };
     QProcess *start(const QString &profile, const QByteArray &ini);
     static Run finish(QProcess &process);
-    // The progress record of the run in the server: pid`last`begun`state.
+    // The progress record of the run under way in the server: pid`last`begun`state`...
     QByteArray progress();
+    // The line records the stand-in stored in batch b.
+    int storedInBatch(int b);
     QString journalValue(const QString &err, const QString &field);
 
     std::unique_ptr<ConnectedServer> server_;
@@ -238,6 +243,100 @@ void ExportFlightTest::stopsInTheProgram() {
     session.adocon.close();
 }
 
+void ExportFlightTest::sharedLogOnRunsSideBySide_data() {
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("inFlight");
+    QTest::addColumn<bool>("stopped"); // another connection stops the run instead
+    for (const QString &profile : {QStringLiteral("test"), QStringLiteral("msm")}) {
+        const auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(profile + QLatin1Char(' ') + QLatin1String(name)));
+        };
+        *row("in flight") << profile << 16 << false;
+        *row("one at a time") << profile << 0 << false;
+        *row("stopped on the server") << profile << 16 << true;
+    }
+}
+
+// Two clerks of one ERP account: a second run of the same log-on, begun in the middle of the
+// first on a connection of its own, leaves the first alone; both end with exact counts. A run
+// stopped on the server (no such case in the program) says so, not "Ungültige Anfrage".
+void ExportFlightTest::sharedLogOnRunsSideBySide() {
+    QFETCH(QString, profile);
+    QFETCH(int, inFlight);
+    QFETCH(bool, stopped);
+    ErpServerFixture &fixture = server_->fixture();
+    fixture.killGlobal("^KWPTEST");
+    const int batch = fixture.lastBatch();
+    RecordedMessages messages;
+    Session first(messages), second(messages);
+    TestExportRun runs[2];
+    for (int i = 0; i < 2; ++i) {
+        Session &session = i ? second : first;
+        session.gateway.settings.profileDirectory = server_->profileDir();
+        QCOMPARE(session.gateway.LogOn(ErpServerFixture::demoUser(profile)).outcome,
+                 LogonResult::Outcome::LoggedOn);
+        QVERIFY(session.adocon.open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok);
+        session.sqltext = server_->session.sqltext;
+        TestExportRun &run = runs[i];
+        run.selection = {QStringLiteral("3"), QStringLiteral("202403")};
+        run.execute = [&session](const QString &line) {
+            return session.gateway.ServerExecuteChecked(line);
+        };
+        run.maxLineLength = usableLineLength(session.gateway.settings);
+        run.connection = session.gateway.logon.connection.get();
+        run.recordsInFlight = inFlight;
+        run.recordFailed = [&session](const ServerAnswer &failed) {
+            session.gateway.ServerFailed(failed);
+        };
+    }
+    // The first run's serving process, to tell its progress record from others of the log-on.
+    const QByteArray firstPid =
+        first.gateway.ServerExecuteChecked(QStringLiteral("S P0=$J W:$F($ZV,\"MSM\") P0"))
+            .answer.toLatin1();
+    const RecordCheck check = RecordCheck::forServer(first.gateway.settings.charset);
+    NoProgressView view;
+    ExportRun::Outcome secondOutcome = ExportRun::Outcome::NotStarted;
+    runs[0].onLoop = [&](int turn) {
+        if (turn != 100)
+            return true;
+        if (!stopped) {
+            secondOutcome = runs[1].run(check, view, messages, second.adocon.database(),
+                                        second.sqltext, ExportRun::countLines);
+            return true;
+        }
+        // Someone of the same log-on asks how far the run got, which stops it.
+        const QByteArray id =
+            fixture.evaluate("N r S P0=\"\",r=\"\" F  S r=$O(^KWPRUN(\"1`0`DEMO\",r)) Q:r=\"\"  "
+                             "S:+^KWPRUN(\"1`0`DEMO\",r)=" +
+                             firstPid + " P0=r");
+        RawLineClient other;
+        return !id.isEmpty() && other.open(fixture.port()) && other.sendFrame("Q" + id) &&
+               other.readReply().value(0) == "0";
+    };
+    const ExportRun::Outcome outcome = runs[0].run(check, view, messages, first.adocon.database(),
+                                                   first.sqltext, ExportRun::countLines);
+    QCOMPARE(fixture.lastBatch(), batch + (stopped ? 1 : 2));
+    QCOMPARE(storedInBatch(batch + 1), int(runs[0].end.linesTaken));
+    if (!stopped) {
+        QCOMPARE(outcome, ExportRun::Outcome::Completed);
+        QCOMPARE(secondOutcome, ExportRun::Outcome::Completed);
+        QCOMPARE(runs[0].end.linesTaken, qint64(lines));
+        QCOMPARE(storedInBatch(batch + 2), lines);
+        QVERIFY(messages.messages.isEmpty());
+    } else {
+        QCOMPARE(outcome, ExportRun::Outcome::Stopped);
+        QVERIFY(runs[0].end.linesTaken >= 90 && runs[0].end.linesTaken < lines);
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY2(messages.messages[0].text.contains(QStringLiteral("dort angehalten")),
+                 qPrintable(messages.messages[0].text));
+        QVERIFY(!runs[0].end.uncertain);
+    }
+    for (Session *session : {&first, &second}) {
+        session->gateway.ServerDisconnect();
+        session->adocon.close();
+    }
+}
+
 QProcess *ExportFlightTest::start(const QString &profile, const QByteArray &ini) {
     QFile file(dir_.filePath(QStringLiteral("kwp-import.ini")));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -270,8 +369,18 @@ ExportFlightTest::Run ExportFlightTest::finish(QProcess &process) {
 }
 
 QByteArray ExportFlightTest::progress() {
-    return server_->fixture().evaluate("N w,r S P0=\"\",w=$O(^KWPRUN(\"\")) Q:w=\"\"  S "
-                                       "r=$O(^KWPRUN(w,\"\")) S:r'=\"\" P0=^KWPRUN(w,r)");
+    // Records of earlier runs stay a while after their connections ended: the one whose records
+    // may still run is this run's.
+    return server_->fixture().evaluate(
+        "N w,r S P0=\"\",w=\"\" F  S w=$O(^KWPRUN(w)) Q:w=\"\"  S r=\"\" F  S "
+        "r=$O(^KWPRUN(w,r)) Q:r=\"\"  S:$D(^KWPRUN(w,r,\"go\")) P0=^KWPRUN(w,r)");
+}
+
+int ExportFlightTest::storedInBatch(int b) {
+    return server_->fixture()
+        .evaluate("N n S P0=0,n=0 F  S n=$O(^KWPIMP(" + QByteArray::number(b) +
+                  ",n)) Q:n=\"\"  S P0=P0+1")
+        .toInt();
 }
 
 QString ExportFlightTest::journalValue(const QString &err, const QString &field) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 // The line service on GT.M, spoken to in raw frames: framing, greeting, lines, capture,
@@ -26,6 +27,8 @@ private slots:
     void captureHoldsOnlyItsOwnLine();
     void haltEndsOnlyItsConnection();
     void clientGoingAwayEndsItsProcess();
+    void vanishedClientLeavesNothing_data();
+    void vanishedClientLeavesNothing();
     void everyByteTravelsUnchanged();
     void localsLiveOnePerConnection();
     void msmPersonaShowsMsmVersion_data();
@@ -148,7 +151,13 @@ void TestLineService::brokenFraming() {
     } else {
         client.close();
     }
-    QVERIFY2(waitUntil([&] { return servingProcesses() == before; }),
+    // Its own process ends; others, of earlier tests, may end meanwhile too.
+    QVERIFY2(waitUntil([&] {
+                 const QStringList now = servingProcesses();
+                 return std::none_of(during.begin(), during.end(), [&](const QString &mark) {
+                     return !before.contains(mark) && now.contains(mark);
+                 });
+             }),
              "serving process did not end");
 
     QCOMPARE(bystander.execute("S P0=1").value(2), QByteArray("1"));
@@ -295,6 +304,50 @@ void TestLineService::clientGoingAwayEndsItsProcess() {
         client.execute("S P0=1", true);
     }
     QVERIFY(waitUntil([&] { return !servingProcesses().contains(mine); }));
+}
+
+void TestLineService::vanishedClientLeavesNothing_data() {
+    QTest::addColumn<bool>("killed"); // the serving process, else the client closes
+    QTest::newRow("client closes mid-run") << false;
+    QTest::newRow("serving process killed mid-run") << true;
+}
+
+// A client gone in the middle of a run leaves no capture file and no run that may go on; its
+// progress record stays for a while, marked with the time it goes. A killed process cleans
+// nothing itself: the listener removes its file, the next run of any log-on marks its record.
+void TestLineService::vanishedClientLeavesNothing() {
+    QFETCH(bool, killed);
+    const QByteArray run = killed ? "vanished-killed" : "vanished-closed";
+    const QByteArray record = "^KWPRUN(\"1`0`DEMO\",\"" + run + "\")";
+    qint64 pid = 0;
+    QString capture;
+    {
+        RawLineClient client;
+        QVERIFY(client.open(m_server->port()));
+        pid = client.execute("S P0=$J").value(2).toLongLong();
+        capture = m_server->dir() + "/run/kwplsvc-" + QString::number(pid) + ".out";
+        QVERIFY(QFile::exists(capture));
+        for (int n = 0; n < 3; ++n) {
+            QVERIFY(client.sendFrame("F0" + RawLineClient::frame(run).left(8) + run +
+                                     QByteArray::number(n).rightJustified(8, '0') + "S P0=\"\""));
+            QCOMPARE(client.readReply().value(0), QByteArray("0"));
+        }
+        QCOMPARE(m_server->evaluate("S P0=$D(" + record.chopped(1) + ",\"go\"))"), QByteArray("1"));
+        if (killed)
+            ::kill(pid_t(pid), SIGKILL);
+    }
+    QVERIFY(waitUntil([&] { return !ErpServerFixture::processAlive(pid); }));
+    QVERIFY2(waitUntil([&] { return !QFile::exists(capture); }), qPrintable(capture));
+    if (killed) {
+        RawLineClient next;
+        QVERIFY(next.open(m_server->port()));
+        QVERIFY(next.sendFrame("F0" + RawLineClient::frame("next") + "00000000S P0=\"\""));
+        QCOMPARE(next.readReply().value(0), QByteArray("0"));
+    }
+    QCOMPARE(m_server->evaluate("S P0=$D(" + record.chopped(1) + ",\"go\"))"), QByteArray("0"));
+    const QList<QByteArray> progress = m_server->global(record).split('`');
+    QCOMPARE(progress.value(1), QByteArray("2")); // the last record taken, for a late question
+    QVERIFY(progress.value(5).toLongLong() > 0);  // the time it goes
 }
 
 void TestLineService::everyByteTravelsUnchanged() {

@@ -1,6 +1,7 @@
 #include "tests/support/ErpServerFixture.h"
 #include "tests/support/RawLineClient.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTest>
 
@@ -22,6 +23,7 @@ private slots:
     void peerBytesInTheLogAreBounded();
     void resumeToken_data();
     void resumeToken();
+    void tokenHashIsSha256();
     void failedTokensCloseTheConnection();
     void cleanupTestCase();
 
@@ -44,6 +46,8 @@ void TestLogonRequest::initTestCase() {
 void TestLogonRequest::init() {
     QVERIFY(m_server->killGlobal("^KWPTEST"));
     QVERIFY(m_server->killGlobal("^ONLLAST"));
+    // Failures of earlier tests from this address must not hold a log-on back.
+    QVERIFY(m_server->killGlobal("^KWPGUARD"));
 }
 
 void TestLogonRequest::cleanupTestCase() {
@@ -159,20 +163,23 @@ void TestLogonRequest::failedLogOnsCloseTheConnection() {
 
 void TestLogonRequest::peerBytesInTheLogAreBounded() {
     const qint64 before = logText().size();
-    // A namespace of a megabyte, and one that forges a log line of its own.
+    // A namespace that forges a log line of its own, and one of a megabyte.
     const QByteArray forged = "X" + QByteArray(30, ' ') + "\n2026-01-01 00:00:00 [1] stopped";
-    for (const QByteArray &nameSpace : {QByteArray(1000000, 'N'), forged}) {
+    for (const QByteArray &nameSpace : {forged, QByteArray(1000000, 'N')}) {
         RawLineClient client;
         QVERIFY(client.connectTo(m_server->port()));
         QVERIFY(client.sendFrame("KWP1C" + nameSpace));
-        QCOMPARE(client.readReply(30000).value(0), QByteArray("2"));
+        const QList<QByteArray> reply = client.readReply(30000);
+        QCOMPARE(reply.value(0), QByteArray("2"));
+        QVERIFY(reply.value(1).size() < 400); // the answer echoes a bounded, escaped prefix
         QVERIFY(client.closedByServer());
     }
     const QByteArray added = logText().mid(before);
     QVERIFY2(added.size() < 1000, added.left(1000).constData());
-    QVERIFY(added.contains("(1000000 bytes)"));
     QVERIFY(added.contains("\\x0a2026-01-01"));
-    QCOMPARE(added.count('\n'), 2);
+    // The second refusal of the same kind from the same peer is counted, not written (or
+    // only in a summary, should its minute end in between).
+    QVERIFY(added.count('\n') <= 2);
 }
 
 namespace {
@@ -209,8 +216,9 @@ void TestLogonRequest::resumeToken() {
     QVERIFY(owner.sendFrame("T" + token));
     const QList<QByteArray> registered = owner.readReply();
     QVERIFY2(registered.value(0) == "0", registered.value(1).constData());
-    // Kept as its hash, bound to company, branch and user.
-    QVERIFY(m_server->global("^KWPTOK($O(^KWPTOK(\"\")))").endsWith("`1`0`DEMO"));
+    // Kept as its SHA-256, bound to company, branch and user.
+    const QByteArray hash = QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex();
+    QVERIFY(m_server->global("^KWPTOK(\"" + hash + "\")").endsWith("`1`0`DEMO"));
     QCOMPARE(m_server->global("^KWPTOK(\"" + token + "\")"), QByteArray());
     QVERIFY(owner.sendFrame(record('1', 0, "S P0=\"\"")));
     QCOMPARE(owner.readReply().value(0), QByteArray("0"));
@@ -219,7 +227,7 @@ void TestLogonRequest::resumeToken() {
     else if (change == "upper")
         token = token.toUpper();
     else if (change == "expire")
-        QCOMPARE(owner.execute("S k=$O(^KWPTOK(\"\")),$P(^KWPTOK(k),\"`\")=$ZUT\\1E6-1").value(0),
+        QCOMPARE(owner.execute("S k=$O(^KWPTOK(\"\")),$P(^KWPTOK(k),\"`\",3)=$ZUT\\1E6-1").value(0),
                  QByteArray("0"));
     else if (change == "replace") {
         QVERIFY(owner.sendFrame("Tfedcba9876543210fedcba9876543210"));
@@ -252,6 +260,21 @@ void TestLogonRequest::resumeToken() {
     QVERIFY(fresh.sendFrame(record('1', 1, marking)));
     QCOMPARE(fresh.readReply().value(0), QByteArray("5"));
     QCOMPARE(m_server->global("^KWPTEST(\"ran\")"), QByteArray());
+}
+
+// The service's own SHA-256 (no process per token) over the lengths where padding changes.
+void TestLogonRequest::tokenHashIsSha256() {
+    RawLineClient client;
+    QVERIFY(client.open(m_server->port()));
+    for (const int length : {0, 3, 55, 56, 64, 119, 200}) {
+        QByteArray bytes;
+        for (int i = 0; i < length; ++i)
+            bytes += char(i * 37 % 256);
+        const QList<QByteArray> reply =
+            client.execute("S P0=$$SHA^KWPSHA(" + ErpServerFixture::mLiteral(bytes) + ")");
+        QCOMPARE(reply.value(2),
+                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    }
 }
 
 void TestLogonRequest::failedTokensCloseTheConnection() {

@@ -1,6 +1,8 @@
 #include "gateway/ErpGateway.h"
 #include "gateway/GatewaySettings.h"
+#include "gateway/LineChannel.h"
 #include "gateway/LineClient.h"
+#include "gateway/ServerProfile.h"
 #include "tests/support/ErpServerFixture.h"
 #include "tests/support/RawLineClient.h"
 #include "tests/support/RecordedMessages.h"
@@ -8,11 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <functional>
+
+#include <csignal>
 
 #include <unistd.h>
 
@@ -28,10 +34,17 @@ private slots:
     void tls();
     void profileAsksForTls_data();
     void profileAsksForTls();
+    void weakTlsIsRefused_data();
+    void weakTlsIsRefused();
     void connectionCap();
-    void defaultCapRefusesWithBusy();
+    void refusalsAtTheCapAreSummarised();
+    void peerHoldsItsShareOnly();
     void silentConnectionsAreClosed_data();
     void silentConnectionsAreClosed();
+    void guessingIsLimitedAcrossConnections();
+    void resumeTokenEnds_data();
+    void resumeTokenEnds();
+    void resumeTokensPerUserAreBounded();
     void lineBreakingItsSocketEndsItsProcess_data();
     void lineBreakingItsSocketEndsItsProcess();
     void listenerAtProcessLimitAnswers();
@@ -50,6 +63,11 @@ private:
     // kwplsvc start or stop for a configuration; the exit code, -1 on a time-out.
     int service(const QString &command, const QString &conf, QByteArray *error = nullptr);
     QByteArray logText() const;
+    // Runs a line on a plain variant as the demo user (the TLS server takes no raw client); P0.
+    static QByteArray evaluateOn(quint16 port, const QByteArray &line);
+    // How often the log tells of a line holding text: once for each line written, and N for
+    // each "N more times" that summarised its repeats.
+    qsizetype logged(const QByteArray &text) const;
     static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 8000);
     // Runs a bash script; its standard output.
     static QByteArray run(const QString &script);
@@ -102,6 +120,23 @@ bool TestServiceSafety::waitUntil(const std::function<bool()> &condition, int ti
 QByteArray TestServiceSafety::logText() const {
     QFile log(m_server->logFile());
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+QByteArray TestServiceSafety::evaluateOn(quint16 port, const QByteArray &line) {
+    RawLineClient client;
+    return client.open(port) ? client.execute(line).value(2) : QByteArray("(no log-on)");
+}
+
+qsizetype TestServiceSafety::logged(const QByteArray &text) const {
+    static const QRegularExpression summary(QStringLiteral("\\] (\\d+) more times? between"));
+    qsizetype count = 0;
+    for (const QByteArray &line : logText().split('\n')) {
+        if (!line.contains(text))
+            continue;
+        const QRegularExpressionMatch match = summary.match(QString::fromLatin1(line));
+        count += match.hasMatch() ? match.captured(1).toLongLong() : 1;
+    }
+    return count;
 }
 
 int TestServiceSafety::service(const QString &command, const QString &conf, QByteArray *error) {
@@ -256,7 +291,7 @@ void TestServiceSafety::profileAsksForTls() {
 }
 
 void TestServiceSafety::connectionCap() {
-    const quint16 port = startVariant("capped", "tlscert=\nmaxconnections=2\n");
+    const quint16 port = startVariant("capped", "tlscert=\nmaxconnections=2\nmaxperpeer=2\n");
     QVERIFY(port);
     RawLineClient first, second, third;
     QVERIFY(first.open(port));
@@ -287,68 +322,102 @@ void TestServiceSafety::connectionCap() {
     QVERIFY(second.open(port));
 }
 
-// At the default cap of 64 the refusals go their own way: the "busy" answer and log line,
-// never the listener's error trap (the check of ended processes once built a command line
-// too long for GT.M).
-void TestServiceSafety::defaultCapRefusesWithBusy() {
-    const quint16 port = startVariant("defaultcap", "tlscert=\n");
+// At the default cap of 64 the refusals go their own way: the "busy" answer, never the
+// listener's error trap (the check of ended processes once built a command line too long for
+// GT.M), and no line of their own in the log each: one, then how often it came again.
+void TestServiceSafety::refusalsAtTheCapAreSummarised() {
+    const quint16 port =
+        startVariant("defaultcap", "tlscert=\nmaxperpeer=64\nlogontimeout=300\nlogsummary=1\n");
     QVERIFY(port);
     std::vector<std::unique_ptr<RawLineClient>> served;
     for (int i = 0; i < 64; ++i) {
         served.push_back(std::make_unique<RawLineClient>());
         QVERIFY(served.back()->greet(port));
     }
-    for (int i = 0; i < 5; ++i) {
+    const QByteArray busy = "busy: 64 connections served";
+    for (int i = 0; i < 20; ++i) {
         RawLineClient refused;
         QVERIFY(refused.connectTo(port));
         QCOMPARE(refused.readReply().value(0), QByteArray("4"));
     }
-    QVERIFY(waitUntil([&] { return logText().count("busy: 64 connections served") >= 5; }));
+    QVERIFY2(waitUntil([&] { return logged(busy) == 20; }), logText().right(600).constData());
+    QVERIFY(logText().count(busy) <= 6);
     QVERIFY(!logText().contains("listener error"));
 }
 
-void TestServiceSafety::silentConnectionsAreClosed_data() {
-    QTest::addColumn<QByteArray>("tls");  // the variant's TLS lines; empty: plain
-    QTest::addColumn<QByteArray>("sent"); // before falling silent
-    QTest::addColumn<bool>("greet");
-    QTest::addColumn<QByteArray>("logged");
-
-    const QByteArray plain = "tlscert=\n";
-    QTest::newRow("nothing sent") << plain << QByteArray() << false
-                                  << QByteArray("no greeting within 1 s");
-    QTest::newRow("half a header")
-        << plain << QByteArray("0000") << false << QByteArray("no greeting within 1 s");
-    QTest::newRow("idle after greeting")
-        << plain << QByteArray() << true << QByteArray("idle for 1 s");
-    QTest::newRow("half a request")
-        << plain << QByteArray("00000020X0") << true << QByteArray("idle for 1 s");
-    const QByteArray tlsSilent = "no TLS handshake and greeting within 1 s";
-    QTest::newRow("TLS: nothing sent")
-        << QByteArray("#tls\n") << QByteArray() << false << tlsSilent;
-    QTest::newRow("TLS: half a hello")
-        << QByteArray("#tls\n") << QByteArray("\x16\x03\x01\x00") << false << tlsSilent;
-    QTest::newRow("TLS with client certificates: nothing sent")
-        << QByteArray("tlsclients=require\n") << QByteArray() << false << tlsSilent;
+// One address holds its share of the places; another address is served beside it.
+void TestServiceSafety::peerHoldsItsShareOnly() {
+    const quint16 port = startVariant("shared", "tlscert=\nmaxperpeer=2\nallow=127.0.0.*\n");
+    QVERIFY(port);
+    RawLineClient first, second, third, elsewhere;
+    QVERIFY(first.open(port) && second.open(port));
+    QVERIFY(third.connectTo(port));
+    const QList<QByteArray> refused = third.readReply();
+    QCOMPARE(refused.value(0), QByteArray("4"));
+    QVERIFY(refused.value(1).contains("127.0.0.1 keine weitere Verbindung"));
+    elsewhere.setSource("127.0.0.2");
+    QVERIFY(elsewhere.open(port));
 }
 
+void TestServiceSafety::silentConnectionsAreClosed_data() {
+    QTest::addColumn<QByteArray>("variant"); // and its configuration lines
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QByteArray>("before"); // greet, fail (a wrong password) or logon, or none
+    QTest::addColumn<QByteArray>("sent");   // then, before falling silent
+    QTest::addColumn<QByteArray>("logged");
+
+    const QByteArray timed = "greettimeout=1\nlogontimeout=1\nlogsummary=1\n";
+    const QByteArray plain = "tlscert=\n" + timed + "idletimeout=1\n";
+    const QByteArray noGreeting = "no greeting within 1 s";
+    QTest::newRow("nothing sent") << QByteArray("timed") << plain << QByteArray() << QByteArray()
+                                  << noGreeting;
+    QTest::newRow("half a header")
+        << QByteArray("timed") << plain << QByteArray() << QByteArray("0000") << noGreeting;
+    QTest::newRow("idle after log-on") << QByteArray("timed") << plain << QByteArray("logon")
+                                       << QByteArray() << QByteArray("idle for 1 s");
+    QTest::newRow("half a request") << QByteArray("timed") << plain << QByteArray("logon")
+                                    << QByteArray("00000020X0") << QByteArray("idle for 1 s");
+    // Without an idle time-out (the default) a connection must still log on in its time.
+    const QByteArray patient = "tlscert=\n" + timed + "idletimeout=0\n";
+    const QByteArray noLogOn = "no log-on within 1 s";
+    QTest::newRow("greeted, never logged on")
+        << QByteArray("patient") << patient << QByteArray("greet") << QByteArray() << noLogOn;
+    QTest::newRow("wrong password, then silent")
+        << QByteArray("patient") << patient << QByteArray("fail") << QByteArray() << noLogOn;
+    const QByteArray tlsSilent = "no TLS handshake and greeting within 1 s";
+    QTest::newRow("TLS: nothing sent")
+        << QByteArray("timedtls") << timed << QByteArray() << QByteArray() << tlsSilent;
+    QTest::newRow("TLS: half a hello") << QByteArray("timedtls") << timed << QByteArray()
+                                       << QByteArray("\x16\x03\x01\x00") << tlsSilent;
+    QTest::newRow("TLS with client certificates: nothing sent")
+        << QByteArray("timedclients") << timed + "tlsclients=require\n"
+        << QByteArray() << QByteArray() << tlsSilent;
+}
+
+// Whatever a connection does not do in its time, it loses its place; each repeat is counted.
 void TestServiceSafety::silentConnectionsAreClosed() {
-    QFETCH(QByteArray, tls);
+    QFETCH(QByteArray, variant);
+    QFETCH(QByteArray, lines);
+    QFETCH(QByteArray, before);
     QFETCH(QByteArray, sent);
-    QFETCH(bool, greet);
     QFETCH(QByteArray, logged);
 
-    const quint16 port = startVariant(tls.startsWith("tlscert=") ? "timed"
-                                      : tls.contains("require")  ? "timedclients"
-                                                                 : "timedtls",
-                                      tls + "greettimeout=1\nidletimeout=1\n");
+    const quint16 port = startVariant(variant, lines);
     QVERIFY(port);
-    const qsizetype before = logText().count(logged);
+    const qsizetype earlier = this->logged(logged);
     RawLineClient client;
-    QVERIFY(greet ? client.open(port) : client.connectTo(port));
+    if (before == "logon")
+        QVERIFY(client.open(port));
+    else if (!before.isEmpty())
+        QVERIFY(client.greet(port));
+    else
+        QVERIFY(client.connectTo(port));
+    if (before == "fail")
+        QCOMPARE(client.logOn("1", "0", "falsch").value(2), QByteArray());
     if (!sent.isEmpty())
         QVERIFY(client.sendRaw(sent));
     QVERIFY(client.closedByServer(5000));
-    QVERIFY(waitUntil([&] { return logText().count(logged) > before; }));
+    QVERIFY(waitUntil([&] { return this->logged(logged) > earlier; }));
 }
 
 void TestServiceSafety::lineBreakingItsSocketEndsItsProcess_data() {
@@ -371,6 +440,9 @@ void TestServiceSafety::lineBreakingItsSocketEndsItsProcess() {
     QVERIFY(client.closedByServer());
     QVERIFY2(waitUntil([&] { return !ErpServerFixture::processAlive(pid); }),
              "the serving process lives on");
+    // The log tells what happened, not the engine's complaint about a closed device.
+    QVERIFY(logText().contains("a line closed or took the socket"));
+    QVERIFY(!logText().contains("IONOTOPEN"));
 }
 
 // A listener whose account may run three processes (an account of its own, nobody, so
@@ -395,6 +467,8 @@ void TestServiceSafety::listenerAtProcessLimitAnswers() {
                         conf + "' | tail -n1)\" && cd '" + own.path() +
                         "' && exec prlimit --nproc=3:3 \"$gtm_dist/mumps\" -run START^KWPLSVC '" +
                         conf + "' </dev/null >>limited.log 2>&1"});
+    // Stopped however the test ends: a listener left behind would hold nobody's processes.
+    const auto stop = qScopeGuard([&] { service("stop", conf); });
     const auto log = [&] {
         QFile file(own.path() + "/limited.log");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -403,11 +477,18 @@ void TestServiceSafety::listenerAtProcessLimitAnswers() {
 
     RawLineClient served;
     QVERIFY(served.open(port));
+    // No process for the next client: not "busy", but a fault the service names, and logs.
     RawLineClient refused;
     QVERIFY(refused.connectTo(port));
     const QList<QByteArray> reply = refused.readReply(20000);
-    QCOMPARE(reply.value(0), QByteArray("4"));
-    QVERIFY(log().contains("cannot start a serving process") || log().contains("JOBFAIL"));
+    QCOMPARE(reply.value(0), QByteArray("7"));
+    QVERIFY2(waitUntil([&] { return log().contains("cannot start a serving process for "); }),
+             log().constData());
+    LineClient client;
+    QVERIFY(!(client.connectTo("127.0.0.1", QString::number(port), 20000) &&
+              client.greet('C', "KORVEX", 20000)));
+    QVERIFY2(client.errorText().contains("konnte diese Verbindung nicht bedienen"),
+             qPrintable(client.errorText()));
     // The listener goes on: once the place is free, the next client is served.
     served.close();
     QVERIFY(waitUntil([&] {
@@ -478,6 +559,155 @@ void TestServiceSafety::rootIsRefused() {
         QVERIFY(logText().count("refusing to run as root") > before);
     RawLineClient client;
     QVERIFY(!client.connectTo(port, 500));
+}
+
+void TestServiceSafety::weakTlsIsRefused_data() {
+    QTest::addColumn<QStringList>("offered"); // openssl s_client's options
+    QTest::addColumn<QByteArray>("cipher");   // the one agreed; empty: refused
+    QTest::addColumn<QByteArray>("logged");   // for a refusal
+    const QByteArray noCipher = "no shared cipher";
+    QTest::newRow("without forward secrecy")
+        << QStringList{"-tls1_2", "-cipher", "AES128-SHA"} << QByteArray() << noCipher;
+    QTest::newRow("CBC") << QStringList{"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA256"}
+                         << QByteArray() << noCipher;
+    QTest::newRow("TLS 1.0") << QStringList{"-tls1"} << QByteArray()
+                             << QByteArray("unsupported protocol");
+    // Of what the client offers, the server's order decides.
+    QTest::newRow("server order")
+        << QStringList{"-tls1_2", "-cipher",
+                       "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384"}
+        << QByteArray("ECDHE-RSA-AES256-GCM-SHA384") << QByteArray();
+    QTest::newRow("TLS 1.3") << QStringList{"-tls1_3"} << QByteArray("TLS_AES_256_GCM_SHA384")
+                             << QByteArray();
+}
+
+void TestServiceSafety::weakTlsIsRefused() {
+    QFETCH(QStringList, offered);
+    QFETCH(QByteArray, cipher);
+    QFETCH(QByteArray, logged);
+    QProcess openssl;
+    openssl.start("openssl", QStringList{"s_client", "-connect",
+                                         "127.0.0.1:" + QString::number(m_server->port()),
+                                         "-CAfile", m_server->dir() + "/ca.pem"} +
+                                 offered);
+    openssl.closeWriteChannel();
+    QVERIFY(openssl.waitForFinished(20000));
+    const QByteArray out = openssl.readAllStandardOutput();
+    if (!cipher.isEmpty()) {
+        QVERIFY2(out.contains("Cipher is " + cipher), out.constData());
+        return;
+    }
+    QVERIFY2(out.contains("Cipher is (NONE)"), out.constData());
+    // Logged as it happened, at once: not as a handshake that never came.
+    QVERIFY2(waitUntil([&] { return logText().contains(logged); }),
+             logText().right(600).constData());
+}
+
+// Wrong passwords over fresh connections: after peerfailures the peer is locked for a while
+// (its log-ons refused unchecked, with a reason the program shows), logged once; another
+// address, and the right password from it, are not held back.
+void TestServiceSafety::guessingIsLimitedAcrossConnections() {
+    const quint16 port =
+        startVariant("guarded", "tlscert=\npeerfailures=3\nfailurelock=60\nallow=127.0.0.*\n");
+    QVERIFY(port);
+    // Looks on from an address of its own, and lifts the lock for the tests after this one.
+    RawLineClient onlooker;
+    onlooker.setSource("127.0.0.3");
+    QVERIFY(onlooker.open(port));
+    const auto lift = qScopeGuard([&] { onlooker.execute("K ^KWPGUARD"); });
+    QCOMPARE(onlooker.execute("K ^KWPGUARD,^ONLLAST S P0=1").value(2), QByteArray("1"));
+    for (int i = 0; i < 3; ++i) {
+        RawLineClient guesser;
+        QVERIFY(guesser.greet(port));
+        QCOMPARE(guesser.logOn("1", "0", "rate" + QByteArray::number(i)).value(2), QByteArray());
+    }
+    RawLineClient locked;
+    QVERIFY(locked.greet(port));
+    const QList<QByteArray> held = locked.logOn("1", "0", "demo");
+    QCOMPARE(held.value(0), QByteArray("8"));
+    QVERIFY(held.value(1).contains("gesperrt"));
+    QCOMPARE(onlooker.execute("S P0=^ONLLAST(\"pw\")").value(2), QByteArray("rate2"));
+    QCOMPARE(logText().count("127.0.0.1: 3 failed within"), 1);
+    QCOMPARE(logText().count("company 1, branch 0: 3 failed within"), 1);
+
+    // The program names the lock, on both server kinds.
+    for (const auto kind :
+         {ErpServerFixture::ProfileKind::Cache, ErpServerFixture::ProfileKind::Msm}) {
+        QTemporaryDir profiles;
+        ServerProfile target{kind, "127.0.0.1", QString::number(port)};
+        QVERIFY(writeServerProfile(profiles.path() + "/guarded.mco", target, nullptr));
+        RecordedMessages messages;
+        ErpGateway gateway(messages);
+        gateway.settings.profileDirectory = profiles.path();
+        QCOMPARE(gateway.LogOn(ErpServerFixture::demoUser("guarded")).outcome,
+                 LogonResult::Outcome::Rejected);
+        QVERIFY(!messages.messages.isEmpty());
+        QVERIFY2(messages.messages.last().text.contains("gesperrt"),
+                 qPrintable(messages.messages.last().text));
+    }
+    RawLineClient elsewhere;
+    elsewhere.setSource("127.0.0.2");
+    QVERIFY(elsewhere.open(port));
+}
+
+void TestServiceSafety::resumeTokenEnds_data() {
+    QTest::addColumn<QByteArray>("end"); // what ends the owner's log-on
+    QTest::addColumn<int>("waitMs");     // before the token is used
+    QTest::addColumn<bool>("resumed");
+    QTest::newRow("log-on lasts") << QByteArray() << 0 << true;
+    QTest::newRow("wrong password on its connection") << QByteArray("fail") << 0 << false;
+    QTest::newRow("another log-on on its connection") << QByteArray("logon") << 0 << false;
+    QTest::newRow("connection ended, within resumetime") << QByteArray("close") << 0 << true;
+    QTest::newRow("connection ended, after resumetime") << QByteArray("close") << 3500 << false;
+    QTest::newRow("serving process killed") << QByteArray("kill") << 0 << true;
+}
+
+// A token lives with its log-on; when its connection ended (a client that lost its answers
+// comes back at once) resumetime seconds more.
+void TestServiceSafety::resumeTokenEnds() {
+    QFETCH(QByteArray, end);
+    QFETCH(int, waitMs);
+    QFETCH(bool, resumed);
+    const quint16 port = startVariant("resumable", "tlscert=\nresumetime=2\n");
+    QVERIFY(port);
+    QCOMPARE(evaluateOn(port, "K ^KWPGUARD S P0=1"), QByteArray("1"));
+    const QByteArray token = QByteArray("0123456789abcdef").repeated(2);
+    RawLineClient owner;
+    QVERIFY(owner.open(port));
+    const qint64 pid = owner.execute("S P0=$J").value(2).toLongLong();
+    QVERIFY(owner.sendFrame("T" + token));
+    QCOMPARE(owner.readReply().value(0), QByteArray("0"));
+    if (end == "fail")
+        QCOMPARE(owner.logOn("1", "0", "falsch").value(0), QByteArray("0"));
+    else if (end == "logon")
+        QVERIFY(owner.logOn("1", "1", "demo").value(2).startsWith("FILIALE1`"));
+    else if (end == "close")
+        owner.close();
+    else if (end == "kill")
+        ::kill(pid_t(pid), SIGKILL);
+    if (!end.isEmpty() && end != "fail" && end != "logon")
+        QVERIFY(waitUntil([&] { return !ErpServerFixture::processAlive(pid); }));
+    QTest::qWait(waitMs);
+    RawLineClient fresh;
+    QVERIFY(fresh.greet(port));
+    QVERIFY(fresh.sendFrame("R" + token));
+    QCOMPARE(fresh.readReply().value(2), resumed ? QByteArray("DEMO") : QByteArray());
+}
+
+// Connections that log on, take a token and end leave at most maxconnections tokens a user.
+void TestServiceSafety::resumeTokensPerUserAreBounded() {
+    const quint16 port = startVariant("fewtokens", "tlscert=\nmaxconnections=3\nmaxperpeer=3\n");
+    QVERIFY(port);
+    QCOMPARE(evaluateOn(port, "K ^KWPTOK S P0=1"), QByteArray("1"));
+    for (int i = 0; i < 8; ++i) {
+        RawLineClient owner;
+        QVERIFY(owner.open(port));
+        QVERIFY(owner.sendFrame("T" + QByteArray::number(10 + i).repeated(16)));
+        QCOMPARE(owner.readReply().value(0), QByteArray("0"));
+    }
+    const QByteArray count =
+        "N k S P0=0,k=\"\" F  S k=$O(^KWPTOK(k)) Q:k=\"\"  S:^KWPTOK(k)?.E1\"`1`0`DEMO\" P0=P0+1";
+    QVERIFY(evaluateOn(port, count).toInt() <= 3);
 }
 
 QTEST_GUILESS_MAIN(TestServiceSafety)

@@ -22,6 +22,15 @@ bool RawLineClient::connectTo(quint16 port, int timeoutMs) {
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    if (!m_source.isEmpty()) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, m_source.constData(), &from.sin_addr) != 1 ||
+            ::bind(m_fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0) {
+            close();
+            return false;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);

@@ -12,6 +12,8 @@ public:
     RawLineClient(const RawLineClient &) = delete;
     RawLineClient &operator=(const RawLineClient &) = delete;
 
+    // Connections leave from this loopback address (e.g. "127.0.0.2"), a peer of their own.
+    void setSource(const QByteArray &address) { m_source = address; }
     bool connectTo(quint16 port, int timeoutMs = 5000);
     // Connects and sends the greeting "KWP1" + persona + namespace; true when answered with 0.
     bool greet(quint16 port, char persona = 'C', const QByteArray &nameSpace = "KORVEX");
@@ -42,4 +44,5 @@ private:
     bool readExactly(char *data, qsizetype size, int timeoutMs);
 
     int m_fd = -1;
+    QByteArray m_source;
 };
