@@ -345,8 +345,8 @@ void PackagesTest::lineService() {
     QCOMPARE(client.execute("S P0=1").value(0), QByteArray("5")); // not logged on
     client.close();
 
-    // The package's log rotation on this log: rotated in place, the service's next line
-    // lands in the live file.
+    // The package's log rotation on this log: renamed, the service's next line starts
+    // the live file.
     const QString log = dir + QStringLiteral("/kwplsvc.log");
     QVERIFY(rotateLog(log));
     QVERIFY(client.connectTo(port) && client.sendFrame("KWP1CNOSUCH"));
