@@ -113,8 +113,9 @@ bool LineClient::startTls(const LineSecurity &security, const QString &host, Dea
                           int timeoutMs) {
     if (security.caFile.isEmpty())
         return fail(QStringLiteral("Das Serverprofil verlangt eine gesicherte Verbindung (TLS), "
-                                   "aber die INI-Datei nennt keine CA-Datei (CaFile im Abschnitt "
-                                   "[ErpServer]), gegen die das Zertifikat des ERP-Servers %1 "
+                                   "aber weder nennt die INI-Datei eine CA-Datei (CaFile im "
+                                   "Abschnitt [ErpServer]) noch liegt eine ca.pem bei den "
+                                   "Serverprofilen, gegen die das Zertifikat des ERP-Servers %1 "
                                    "geprüft werden kann.")
                         .arg(m_peer),
                     QString());

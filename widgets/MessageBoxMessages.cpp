@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 void MessageBoxMessages::show(const UserMessage &message) {
+    StderrMessages().show(message);
     QMessageBox box(QMessageBox::NoIcon,
                     message.title.isEmpty() ? applicationTitle() : message.title, message.text,
                     QMessageBox::Ok, QApplication::activeWindow());
