@@ -138,17 +138,28 @@ FMLart::FMLart(const QSqlDatabase &database, AssignmentChannel channel, UserMess
     wageTypes.setHeight(wageTypes.height() + taller);
     categories.setHeight(categories.height() + taller);
     QSize client(categories.right() + 1 + layout.twips(555), layout.twips(5610) + taller);
-    // A screen with less room: the wage-type grid narrows, both grids grow shorter (down to a
-    // few rows); the buttons stay whole below them.
+    // A screen with less room: the category list narrows to its columns, the grids draw
+    // closer and the right margin narrows, then the wage-type grid narrows; both grow shorter
+    // (down to a few rows). The buttons stay whole below them.
     const QSize room = clientRoom(this);
-    const int narrower = std::clamp(client.width() - room.width(), 0,
-                                    std::max(0, wageTypes.width() - layout.twips(2000)));
+    int tooWide = std::max(0, client.width() - room.width());
+    const auto take = [&tooWide](int slack) {
+        const int taken = std::clamp(tooWide, 0, std::max(0, slack));
+        tooWide -= taken;
+        return taken;
+    };
+    const int listNarrower =
+        take(categories.width() - list1->fittingSize(categoryCount + 1, true).width());
+    const int closer = take(categories.left() - wageTypes.right() - layout.twips(120));
+    const int margin = take(layout.twips(555 - 120));
+    const int gridNarrower = take(wageTypes.width() - layout.twips(2000));
     const int shorter =
         std::clamp(client.height() - room.height(), 0,
                    std::max(0, wageTypes.height() - lalist->fittingSize(3, true).height()));
-    wageTypes.adjust(0, 0, -narrower, -shorter);
-    categories.adjust(-narrower, 0, -narrower, -shorter);
-    client -= QSize(narrower, shorter);
+    const int moved = closer + gridNarrower; // the category list's move to the left
+    wageTypes.adjust(0, 0, -gridNarrower, -shorter);
+    categories.adjust(-moved, 0, -moved - listNarrower, -shorter);
+    client -= QSize(listNarrower + closer + margin + gridNarrower, shorter);
     const int below = taller - shorter;
     lalist->setGeometry(wageTypes);
     list1->setGeometry(categories);
@@ -160,7 +171,7 @@ FMLart::FMLart(const QSqlDatabase &database, AssignmentChannel channel, UserMess
     AUSST->setGeometry(layout.twipsRect(2400, 5040, 975, 375).translated(0, below));
 
     drag1->setObjectName(QStringLiteral("drag1"));
-    drag1->setGeometry(layout.twipsRect(9000, 4920, 495, 375).translated(wider - narrower, below));
+    drag1->setGeometry(layout.twipsRect(9000, 4920, 495, 375).translated(wider - moved, below));
     drag1->setAlignment(Qt::AlignCenter);
     // The box is lower than the icon: it shows the icon whole, a little smaller.
     drag1->setPixmap(dragIcon_.scaled(drag1->size().boundedTo(dragIcon_.size()),

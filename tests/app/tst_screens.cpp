@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 // Every window at the user's font of 8, 10 and 12 points on a 1920x1080 screen at 150 %
@@ -80,6 +81,10 @@ void ScreensTest::fitsAndShowsEveryCaption() {
                             .arg(shown->frameGeometry().x())
                             .arg(shown->frameGeometry().y())));
     QCOMPARE(cutOff(shown.get()), QStringList());
+    // The wage-type window gives way around its lists first: every column stays in view.
+    if (window == QLatin1String("FMLart"))
+        for (const ListGrid *grid : shown->findChildren<ListGrid *>())
+            QVERIFY2(grid->horizontalScrollBar()->maximum() == 0, qPrintable(grid->objectName()));
     // The layout follows the font: at 12 points it is wider than at 8.
     if (points == 12)
         QVERIFY(FittedLayout(shown.get()).scale() > 1.4);
