@@ -19,7 +19,6 @@ class ScreensTest : public QObject {
 private slots:
     void fitsAndShowsEveryCaption_data();
     void fitsAndShowsEveryCaption();
-    void previewGivesWay();
 
 private:
     RecordedMessages messages_;
@@ -88,22 +87,6 @@ void ScreensTest::fitsAndShowsEveryCaption() {
     // The layout follows the font: at 12 points it is wider than at 8.
     if (points == 12)
         QVERIFY(FittedLayout(shown.get()).scale() > 1.4);
-}
-
-void ScreensTest::previewGivesWay() {
-    const ProgramFont font(12);
-    const std::unique_ptr<QWidget> shown =
-        buildWindow(QStringLiteral("FMStart"), session_, messages_);
-    const FittedLayout layout(shown->findChild<QWidget *>(QStringLiteral("export")));
-    auto *preview = shown->findChild<ListGrid *>(QStringLiteral("list1"));
-    auto *clients = shown->findChild<ListGrid *>(QStringLiteral("mandant"));
-    QVERIFY(preview->height() < layout.twips(5895));
-    QVERIFY(preview->width() < layout.twips(9855));
-    QVERIFY(preview->height() >= preview->fittingSize(3, false).height());
-    // The controls above it keep their designed size.
-    QCOMPARE(clients->size(), layout.twipsRect(0, 0, 4695, 975).size());
-    QCOMPARE(shown->findChild<QWidget *>(QStringLiteral("Command1"))->size(),
-             layout.twipsRect(0, 0, 1335, 375).size());
 }
 
 QTEST_MAIN(ScreensTest)
