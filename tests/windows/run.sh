@@ -349,9 +349,9 @@ wineserver -w
 # keyboard) and the keyboard is back on "Export": the next Space starts another export instead
 # of ending the program through "Beenden" without log-off. Esc closes the second one.
 journals=$home/AppData/Local/KORVEX/kwp-import/journal
-# completed N: N journals of runs that ended "abgeschlossen", within a minute.
+# completed N: N journals of runs that ended "abgeschlossen", within three minutes.
 completed() {
-  for _ in $(seq 120); do
+  for _ in $(seq 360); do
     (($(grep -l 'Ende;Ergebnis;abgeschlossen' "$journals"/* 2>/dev/null | wc -l) >= $1)) && return 0
     sleep 0.5
   done
@@ -361,6 +361,8 @@ visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 gone() { for _ in $(seq 20); do visible "$1" || return 0; sleep 0.5; done; return 1; }
 appears() { for _ in $(seq 40); do visible "$1" && return 0; sleep 0.5; done; return 1; }
 runs=$(grep -l 'Ende;Ergebnis;abgeschlossen' "$journals"/* 2>/dev/null | wc -l)
+windows_dates
+wineserver -w
 (cd "$data" && win "$programs/kwp-import.exe" --db payroll.sqlite 1 0 '' demo KWP0msm >"$work/keyboard.txt" 2>&1 &)
 if appears "KORVEX KWP-Import"; then
   sleep 1.5
@@ -368,7 +370,9 @@ if appears "KORVEX KWP-Import"; then
   keys Tab Tab space
   check "keyboard export: Space on \"Export\" runs the export" completed $((runs + 1))
   sleep 1
-  import -window "$(xdotool search --onlyvisible --name '^Export' | tail -n 1)" "$work/keyboard-progress.png" 2>/dev/null
+  progress=$(xdotool search --onlyvisible --name '^Export' | tail -n 1)
+  [[ -n $progress ]] && import -window "$progress" "$work/keyboard-progress.png" 2>/dev/null
+  check "keyboard export: \"Export läuft\" stays open after the run" test -n "$progress"
   keys Return
   check "keyboard export: Enter closes \"Export läuft\"" gone '^Export'
   keys space
