@@ -1,5 +1,7 @@
 #include "app/FMStart.h"
 
+#include "app/MainWindowTexts.h"
+
 #include "core/ClientKeys.h"
 #include "core/PayrollLists.h"
 #include "core/PayrollStartup.h"
@@ -10,6 +12,7 @@
 #include "core/WindowCaption.h"
 #include "widgets/FittedLayout.h"
 #include "widgets/ListGrid.h"
+#include "widgets/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,6 +22,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <algorithm>
 
 FMStart::FMStart(Session &session, const PayrollSource &source, QWidget *parent)
     : QMainWindow(parent)
@@ -70,7 +75,6 @@ void FMStart::buildControls() {
     setCentralWidget(area);
     // Drawn in twips for an 8-point dialog font, widened in proportion for a wider one.
     const FittedLayout layout(area);
-    area->setFixedSize(layout.twips(10515), layout.twips(7380));
 
     auto *label2 = new QLabel(QStringLiteral("Mandant:"), area);
     label2->setObjectName(QStringLiteral("Label2"));
@@ -78,11 +82,13 @@ void FMStart::buildControls() {
 
     mandant = new ListGrid(area);
     mandant->setObjectName(QStringLiteral("mandant"));
+    mandant->setAccessibleName(MainWindowTexts::clientsName());
     mandant->setGeometry(layout.twipsRect(840, 240, 4695, 975));
     mandant->addColumn(QStringLiteral("Nr."), 30, ListGridModel::Centred);
     mandant->addColumn(QStringLiteral("Mandant"), 250, ListGridModel::Left);
     mandant->addColumn(QString(), 25, ListGridModel::Centred);
     mandant->grid().setCheckColumn(clientMarkColumn);
+    label2->setBuddy(mandant);
 
     auto *label1 = new QLabel(QStringLiteral("Periode:"), area);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -96,6 +102,10 @@ void FMStart::buildControls() {
     // not take it as a choice from the list (only a choice refreshes the preview).
     periode->setCompleter(nullptr);
     periode->lineEdit()->installEventFilter(this);
+    // Named by what it is, not by the period it shows.
+    periode->setAccessibleName(MainWindowTexts::periodName());
+    periode->lineEdit()->setAccessibleName(MainWindowTexts::periodName());
+    label1->setBuddy(periode);
     periode->setGeometry(layout.twipsRect(6600, 240, 975, 315));
     // A wider font than the layout was drawn for must not cut off the six digits of a period.
     periode->setMinimumContentsLength(6);
@@ -111,15 +121,51 @@ void FMStart::buildControls() {
 
     list1 = new ListGrid(area);
     list1->setObjectName(QStringLiteral("list1"));
+    list1->setAccessibleName(MainWindowTexts::previewName());
     list1->setGeometry(layout.twipsRect(240, 1320, 9855, 5895));
     for (const PreviewColumn &column : designedPreviewColumns())
         list1->addColumn(column.heading, column.width, column.alignment);
+
+    area->setFixedSize(layout.twips(10515), layout.twips(7380));
+    giveWayToScreen(layout, {label1, periode}, {exportButton, Command1});
+    adjustSize();
+    keepOnScreen(this);
 
     connect(exportButton, &QPushButton::clicked, this,
             [this] { emit exportRequested(previewRecords_); });
     connect(Command1, &QPushButton::clicked, this, &FMStart::endAtOnce);
     connect(&mandant->grid(), &ListGridModel::markChanged, this, &FMStart::selectionChanged);
     connect(periode, &QComboBox::activated, this, &FMStart::selectionChanged);
+}
+
+void FMStart::giveWayToScreen(const FittedLayout &layout, const QList<QWidget *> &period,
+                              const QList<QWidget *> &buttons) {
+    QWidget *area = centralWidget();
+    const QSize room = clientRoom(this) - QSize(0, menuBar()->sizeHint().height());
+    int tooWide = std::max(0, area->width() - room.width());
+    const int tooTall = std::max(0, area->height() - room.height());
+    if (tooWide == 0 && tooTall == 0)
+        return;
+    // The controls above the preview stay whole; they draw closer where there is room between
+    // them: the buttons towards the period, then both towards the clients, then the right
+    // margin narrows. The preview gives way, down to a few rows.
+    const auto take = [&tooWide](int room) {
+        const int taken = std::min(tooWide, room);
+        tooWide -= taken;
+        return taken;
+    };
+    const int buttonsLeft = take(layout.twips(8640 - 7575 - 120));
+    const int periodLeft = take(layout.twips(5880 - 5535 - 120));
+    const int margin = take(layout.twips(10515 - 9975 - 240));
+    for (QWidget *button : buttons)
+        button->move(button->x() - buttonsLeft - periodLeft, button->y());
+    for (QWidget *widget : period)
+        widget->move(widget->x() - periodLeft, widget->y());
+    const int narrower = buttonsLeft + periodLeft + margin;
+    const int fewestRows = list1->fittingSize(3, false).height();
+    const int shorter = std::min(tooTall, std::max(0, list1->height() - fewestRows));
+    list1->resize(list1->width() - narrower, list1->height() - shorter);
+    area->setFixedSize(area->width() - narrower, area->height() - shorter);
 }
 
 bool FMStart::Form_Load() {
@@ -199,7 +245,19 @@ ExportSelection FMStart::exportSelection() const {
 }
 
 void FMStart::setExportButtonVisible(bool visible) {
+    if (!visible && focusWidget() == exportButton) {
+        // Hidden, the button would hand the keyboard to "Beenden", and the next Space would end
+        // the program without log-off. The preview takes it, where keys change nothing.
+        list1->setFocus(Qt::OtherFocusReason);
+        focusParked = true;
+    }
     exportButton->setVisible(visible);
+    if (visible && focusParked) {
+        focusParked = false;
+        // Back to the button that started the run, unless the user went elsewhere meanwhile.
+        if (focusWidget() == list1)
+            exportButton->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FMStart::exportEnded() {

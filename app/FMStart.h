@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class FittedLayout;
 class ListGrid;
 class QComboBox;
 class QLabel;
@@ -80,6 +81,7 @@ private:
     bool ended = false;
     bool previewBehind = false;     // marks or period changed while an export ran
     bool unloadAfterExport = false; // closed while an export ran
+    bool focusParked = false;       // the keyboard left the hidden "Export" for the preview
     qint64 previewRecords_ = 0;
 
     // A change of the marks or a period chosen: the preview follows, after a running export.
@@ -88,6 +90,10 @@ private:
     FillOutcome fillPreview();
     void buildMenu();
     void buildControls();
+    // A screen with less room than the designed window: the preview grid gives way, the
+    // controls above it stay whole.
+    void giveWayToScreen(const FittedLayout &layout, const QList<QWidget *> &period,
+                         const QList<QWidget *> &buttons);
     bool failStartup(const QString &text, const QString &details);
     void endAtOnce();
 };

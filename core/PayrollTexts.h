@@ -25,6 +25,10 @@ inline QString clientsNotRead() {
 inline QString previewNotRead() {
     return QStringLiteral("Die Vorschau konnte nicht aus der Lohndatenbank gelesen werden.");
 }
+inline QString noClientMarked() {
+    return QStringLiteral("Es ist kein Mandant markiert. Bitte die Mandanten ankreuzen, deren "
+                          "Lohndaten exportiert werden sollen.");
+}
 inline QString notClientNumbers(const QString &text) {
     return QStringLiteral("Die Mandanten \u201E%1\u201C sind keine durch Kommas getrennten "
                           "Mandantennummern (etwa 3,999).")

@@ -1,6 +1,7 @@
 #include "export/ExportRun.h"
 
 #include "common/UserMessages.h"
+#include "core/ClientKeys.h"
 #include "core/Conversions.h"
 #include "core/PayrollTexts.h"
 #include "core/QueryFile.h"
@@ -97,6 +98,9 @@ ExportRun::Outcome ExportRun::execute(const QString &query, qint64 reccount) {
         return Outcome::Abandoned;
 
     const ExportSelection selection = origin_.selection();
+    // The opening record would announce an export of no client at all.
+    if (!namesClients(selection.clientKeyList))
+        return notStarted(PayrollTexts::noClientMarked() + QLatin1Char(' ') + nothingSent);
     if (parts_.report) {
         QString error;
         if (!parts_.report->begin(selection, query, &error))

@@ -397,10 +397,14 @@ void TestFMStart::previewValuesFit() {
                                     .arg(width)));
         }
     }
-    // The layout keeps its proportions: the grid's columns and the window grow alike.
+    // The layout keeps its proportions: the grid's columns and the window grow alike (a
+    // screen too low for the window takes height off the preview).
     const FittedLayout layout(s.window.centralWidget());
     QCOMPARE(s.window.centralWidget()->width(), layout.twips(10515));
-    QCOMPARE(s.list1()->geometry(), layout.twipsRect(240, 1320, 9855, 5895));
+    const QRect designed = layout.twipsRect(240, 1320, 9855, 5895);
+    QCOMPARE(s.list1()->geometry().topLeft(), designed.topLeft());
+    QCOMPARE(s.list1()->width(), designed.width());
+    QVERIFY(s.list1()->height() <= designed.height());
     QCOMPARE(grid->columnWidth(0), layout.designPixels(40));
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/FittedLayout.h"
 #include "widgets/ListGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,8 @@ private slots:
     void cleanup();
     void completedRun();
     void refusalKeepsButtonHidden();
+    void keyboardExport_data();
+    void keyboardExport();
     void closingMainWindowMidRun_data();
     void closingMainWindowMidRun();
     void actionsDuringRun_data();
@@ -177,6 +180,41 @@ void ExportMainWindowTest::refusalKeepsButtonHidden() {
     // A preview refresh does not bring it back either.
     QVERIFY(window_->refresh1());
     QVERIFY(!button(QStringLiteral("export"))->isVisible());
+}
+
+void ExportMainWindowTest::keyboardExport_data() {
+    QTest::addColumn<int>("key"); // closes the progress window
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void ExportMainWindowTest::keyboardExport() {
+    QFETCH(int, key);
+    // One record at a time, so that the focus is looked at between two of them.
+    GatewaySettings &settings = server_->session.gateway.settings;
+    const int inFlight = std::exchange(settings.recordsInFlight, 0);
+    openMainWindow();
+    settings.recordsInFlight = inFlight;
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QPushButton *start = button(QStringLiteral("export"));
+    start->setFocus(Qt::TabFocusReason);
+    QString focusDuringRun;
+    atPosition(3, [&] { focusDuringRun = window_->focusWidget()->objectName(); });
+    QTest::keyClick(start, Qt::Key_Space);
+    QCOMPARE(exporter_->lastOutcome(), ExportRun::Outcome::Completed);
+    // Not on "Beenden", where the next Space would end the program without log-off.
+    QCOMPARE(focusDuringRun, QStringLiteral("list1"));
+    kwpexport *progress = exporter_->view().window();
+    QTRY_COMPARE(QApplication::focusWidget(), okButton(progress));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QVERIFY(!progress->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    QVERIFY(!ended_);
 }
 
 void ExportMainWindowTest::closingMainWindowMidRun_data() {

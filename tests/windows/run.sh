@@ -409,6 +409,52 @@ check "\"Systeminfo...\": the message box comes up" shot windows-systeminfo.png 
 wineserver -k
 wineserver -w
 
+# --- an export from the keyboard alone -----------------------------------------------------
+# Tab to "Export", Space; when the run is over, Enter closes "Export läuft" (its OK has the
+# keyboard) and the keyboard is back on "Export": the next Space starts another export instead
+# of ending the program through "Beenden" without log-off. Esc closes the second one.
+journals=$home/AppData/Local/KORVEX/kwp-import/journal
+# completed N: N journals of runs that ended "abgeschlossen", within three minutes.
+completed() {
+  for _ in $(seq 360); do
+    (($(grep -l 'Ende;Ergebnis;abgeschlossen' "$journals"/* 2>/dev/null | wc -l) >= $1)) && return 0
+    sleep 0.5
+  done
+  return 1
+}
+visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+gone() { for _ in $(seq 20); do visible "$1" || return 0; sleep 0.5; done; return 1; }
+appears() { for _ in $(seq 40); do visible "$1" && return 0; sleep 0.5; done; return 1; }
+runs=$(grep -l 'Ende;Ergebnis;abgeschlossen' "$journals"/* 2>/dev/null | wc -l)
+windows_dates
+wineserver -w
+(cd "$data" && win "$programs/kwp-import.exe" --db payroll.sqlite 1 0 '' demo KWP0msm >"$work/keyboard.txt" 2>&1 &)
+if appears "KORVEX KWP-Import"; then
+  sleep 1.5
+  focus "KORVEX KWP-Import"
+  keys Tab Tab space
+  check "keyboard export: Space on \"Export\" runs the export" completed $((runs + 1))
+  sleep 1
+  progress=$(xdotool search --onlyvisible --name '^Export' | tail -n 1)
+  [[ -n $progress ]] && import -window "$progress" "$work/keyboard-progress.png" 2>/dev/null
+  check "keyboard export: \"Export läuft\" stays open after the run" test -n "$progress"
+  keys Return
+  check "keyboard export: Enter closes \"Export läuft\"" gone '^Export'
+  keys space
+  check "keyboard export: the next Space starts another export, on \"Export\" again" completed $((runs + 2))
+  check "keyboard export: the program is still there" visible "KORVEX KWP-Import"
+  sleep 1
+  keys Escape
+  check "keyboard export: Esc closes \"Export läuft\"" gone '^Export'
+  focus "KORVEX KWP-Import"
+  keys alt+d b
+  check "keyboard export: \"Datei\" > \"Beenden\" ends the program" gone "KORVEX KWP-Import"
+else
+  fail "keyboard export: the main window comes up" "$(tail -n 5 "$work/keyboard.txt")"
+fi
+wineserver -k
+wineserver -w
+
 # --- a clerk's own installation, without administrator rights ----------------------------
 # Silently for the current user, with the site's query file, and a TLS server's profile and CA
 # certificate from parameters; the log-on stored so far gone and no CA file in the INI:
