@@ -211,7 +211,7 @@ ONE ; Reads one request and answers it; the path every line takes, so kept lean
  N %KWPQ,%KWPP,%KWPO
  S %KWPQ=$$RDFRAME(%KWPS("idle")) Q:%KWPS("end")
  ; The first byte is the kind of request: "X" a line, "F" a record in flight, "L" a log-on,
- ; "Q" a run's progress, "T" and "R" a resume token
+ ; "Q" a run's progress, "T" and "R" a resume token, "D" the record of completed runs
  I $E(%KWPQ)'="X" D KIND(.%KWPQ) Q
  I "01"'[$E(%KWPQ,2)!($L(%KWPQ)<2) D SEND($$REPLY(1,"Ungültige Anfrage an den Zeilendienst: erwartet wird ""X"", eine Ziffer 0 oder 1 und die Zeile.","","")) Q
  ; No line runs before a log-on
@@ -235,6 +235,7 @@ KIND(q) ; The requests other than a line
  I $E(q)="Q" D PROGRESS(q) Q
  I $E(q)="T" D TOKEN(q) Q
  I $E(q)="R" D RESUME(q) Q
+ I $E(q)="D" D SERVE^KWPDONE(q) Q
  D SEND($$REPLY(1,"Ungültige Anfrage an den Zeilendienst: unbekannte Art """_$$SHOW($E(q),1)_""".","",""))
  Q
  ;
@@ -436,7 +437,7 @@ GREET() ; Reads the greeting within the greeting time; maps the namespace to its
  S %KWPS("capr")=%KWPC("workdir")_"/./kwplsvc-"_$J_".out"
  O %KWPS("cap"):(NEWVERSION:STREAM:NOWRAP:RECORDSIZE=1048576)
  ; P0 names the request kinds this service knows, separated by blanks; clients skip unknown ones
- D SEND($$REPLY(0,"","logon line flight resume",""))
+ D SEND($$REPLY(0,"","logon line flight resume done",""))
  Q 1
  ;
 RDFRAME(t) ; One frame's payload, within t seconds when t is not empty. %KWPS("end") is set when
