@@ -2,8 +2,11 @@
 
 #include "common/UserMessages.h"
 
-// The real sink of the desktop program: a modal QMessageBox with an OK button, no icon.
+// The real sink of the desktop program: a modal QMessageBox with an OK button, no icon; a
+// question with "Ja" and "Nein".
 class MessageBoxMessages : public UserMessages {
 public:
     void show(const UserMessage &message) override;
+    // A warning with "Ja" and "Nein"; "Nein" is the default and Esc's answer.
+    bool confirm(const UserMessage &question) override;
 };
