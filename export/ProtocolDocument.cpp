@@ -16,7 +16,8 @@ QString fieldTable(const JournalRun::Fields &fields, const QStringList &skipped)
             continue;
         // A hash in a narrower face, so that its 64 digits stay on one line.
         const QString shown = field.endsWith(QLatin1String("SHA-256"))
-                                  ? QStringLiteral("<span style=\"font-family: monospace; "
+                                  ? QStringLiteral("<span style=\"font-family: Consolas, 'Courier "
+                                                   "New', 'DejaVu Sans Mono', monospace; "
                                                    "font-size: 8pt\">%1</span>")
                                         .arg(escaped(value))
                                   : escaped(value);
