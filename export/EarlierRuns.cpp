@@ -20,14 +20,6 @@ bool overlap(const QStringList &a, const QStringList &b) {
                        [&b](const QString &client) { return b.contains(client); });
 }
 
-// "15.03.2024 14:30" for the journal's "2024-03-15 14:30:12"; as it is when it is no such time.
-
-QString shownServer(const QString &server) {
-    if (server.startsWith(QLatin1String("CN_IPTCP:")) && server.endsWith(QLatin1Char(']')))
-        return QString(server).mid(9).chopped(1).replace(QLatin1Char('['), QLatin1Char(':'));
-    return server;
-}
-
 QString whatItLeft(const EarlierRun &run) {
     QString what;
     if (run.completed)
@@ -155,7 +147,7 @@ QList<EarlierRun> mergeEarlierRuns(QList<EarlierRun> journals, const QList<Earli
 
 QString describeEarlierRuns(const RunKey &key, const QList<EarlierRun> &runs) {
     QStringList lines{
-        ExportTexts::repeatHeading(key.period, shownServer(key.server), key.company, key.branch)};
+        ExportTexts::repeatHeading(key.period, serverAddress(key.server), key.company, key.branch)};
     for (qsizetype i = 0; i < runs.size() && i < listedRuns; ++i) {
         const EarlierRun &run = runs[i];
         lines << ExportTexts::repeatRun(shownJournalTime(run.begun), run.user, run.workstation,

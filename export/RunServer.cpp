@@ -5,17 +5,6 @@
 
 #include <QRegularExpression>
 
-namespace {
-// "CN_IPTCP:host[port]" and "host:port" both as "host:port", the host in lower case.
-QString hostAndPort(const QString &server) {
-    static const QRegularExpression control(QStringLiteral(R"(^CN_IPTCP:(.*)\[(\d+)\]$)"));
-    const QRegularExpressionMatch match = control.match(server.trimmed());
-    QString host = match.hasMatch() ? match.captured(1) : server.trimmed().section(':', 0, -2);
-    const QString port = match.hasMatch() ? match.captured(2) : server.trimmed().section(':', -1);
-    return host.toLower() + QLatin1Char(':') + port;
-}
-} // namespace
-
 QString serverName(const LogonRecord &logon) {
     if (const auto *msm = dynamic_cast<const MsmClient *>(logon.connection.get()))
         return msm->host() + QLatin1Char(':') + msm->port();
@@ -28,9 +17,21 @@ QString serverNamespace(const LogonRecord &logon) {
     return logon.NamespaceName;
 }
 
+QString serverAddress(const QString &server) {
+    static const QRegularExpression control(QStringLiteral(R"(^CN_IPTCP:(.*)\[(\d+)\]$)"));
+    const QString text = server.trimmed();
+    if (text.isEmpty())
+        return text;
+    const QRegularExpressionMatch match = control.match(text);
+    if (match.hasMatch())
+        return match.captured(1).toLower() + QLatin1Char(':') + match.captured(2);
+    return text.section(QLatin1Char(':'), 0, -2).toLower() + QLatin1Char(':') +
+           text.section(QLatin1Char(':'), -1);
+}
+
 bool sameServer(const QString &server, const QString &nameSpace, const QString &otherServer,
                 const QString &otherNamespace) {
-    if (hostAndPort(server) != hostAndPort(otherServer))
+    if (serverAddress(server) != serverAddress(otherServer))
         return false;
     return nameSpace.isEmpty() || otherNamespace.isEmpty() || nameSpace == otherNamespace;
 }

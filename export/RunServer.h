@@ -13,6 +13,9 @@ QString serverName(const LogonRecord &logon);
 // The namespace the connection serves.
 QString serverNamespace(const LogonRecord &logon);
 
+// "host:port" (the host in lower case) for either way of writing; empty for none.
+QString serverAddress(const QString &server);
+
 // Whether two journals' servers are the same: the same host (in any case) and port, in either
 // way of writing, and the same namespace. A journal written before it named the namespace
 // (empty) counts as any namespace of its server.

@@ -1,5 +1,6 @@
 #include "export/ExportJournal.h"
 #include "export/RepeatGuard.h"
+#include "export/RunServer.h"
 #include "tests/export/ConnectedServer.h"
 #include "tests/export/PayrollFile.h"
 #include "tests/export/StandInExport.h"
@@ -23,6 +24,8 @@ private slots:
     void earlierRunInJournals_data();
     void earlierRunInJournals();
     void serverRecordSeenFromAnotherWorkstation();
+    void sameServer_data();
+    void sameServer();
 };
 
 namespace {
@@ -219,6 +222,33 @@ void RepeatCheckTest::serverRecordSeenFromAnotherWorkstation() {
     QCOMPARE(run(QStringLiteral("pc3"), false).first, ExportRun::Outcome::Completed);
     QCOMPARE(questions.size(), 1);
     session.adocon.close();
+}
+
+void RepeatCheckTest::sameServer_data() {
+    QTest::addColumn<QString>("journal"); // server and namespace of an earlier run's journal
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("the Caché kind's and the MSM kind's way of writing")
+        << "CN_IPTCP:ERP.firma.at[9200] KORVEX"
+        << "erp.firma.at:9200 KORVEX" << true;
+    QTest::newRow("another port") << "erp:9200 KORVEX"
+                                  << "erp:9201 KORVEX" << false;
+    QTest::newRow("another namespace") << "erp:9200 KORVEX"
+                                       << "erp:9200 TEST" << false;
+    QTest::newRow("a journal without namespace") << "erp:9200"
+                                                 << "erp:9200 TEST" << true;
+    QTest::newRow("an IPv6 address") << "::1:9200 KORVEX"
+                                     << "CN_IPTCP:::1[9200] KORVEX" << true;
+}
+
+void RepeatCheckTest::sameServer() {
+    QFETCH(QString, journal);
+    QFETCH(QString, now);
+    QFETCH(bool, same);
+    const auto part = [](const QString &text, int n) {
+        return text.section(QLatin1Char(' '), n, n);
+    };
+    QCOMPARE(::sameServer(part(journal, 0), part(journal, 1), part(now, 0), part(now, 1)), same);
 }
 
 QTEST_MAIN(RepeatCheckTest)
