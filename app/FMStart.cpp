@@ -50,6 +50,9 @@ void FMStart::buildMenu() {
     datei->setObjectName(QStringLiteral("Datei"));
     QAction *mLogin = datei->addAction(QStringLiteral("&Login"));
     mLogin->setObjectName(QStringLiteral("mLogin"));
+    // The runs' protocols, beside the entries the window always had.
+    QAction *protocols = datei->addAction(QStringLiteral("&Exportprotokolle ..."));
+    protocols->setObjectName(QStringLiteral("mProtokolle"));
     datei->addSeparator()->setObjectName(QStringLiteral("nil"));
     QAction *beenden = datei->addAction(QStringLiteral("&Beenden"));
     beenden->setObjectName(QStringLiteral("Beenden"));
@@ -65,6 +68,7 @@ void FMStart::buildMenu() {
     hilfeUeber->setObjectName(QStringLiteral("HilfeUeber"));
 
     connect(mLogin, &QAction::triggered, this, &FMStart::loginRequested);
+    connect(protocols, &QAction::triggered, this, &FMStart::protocolsRequested);
     connect(beenden, &QAction::triggered, this, &QWidget::close);
     connect(mlart, &QAction::triggered, this, &FMStart::wageTypesRequested);
     connect(hilfeUeber, &QAction::triggered, this, &FMStart::aboutRequested);
@@ -115,6 +119,12 @@ void FMStart::buildControls() {
     exportButton->setObjectName(QStringLiteral("export"));
     exportButton->setGeometry(layout.twipsRect(8640, 240, 1335, 375));
 
+    // The totals of what "Export" would send, for the comparison before it: in the free room
+    // below the period, beside the designed controls.
+    totals = new QPushButton(QStringLiteral("&Summen ..."), area);
+    totals->setObjectName(QStringLiteral("totals"));
+    totals->setGeometry(layout.twipsRect(6600, 720, 975, 375));
+
     Command1 = new QPushButton(QStringLiteral("Beenden"), area);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(layout.twipsRect(8640, 720, 1335, 375));
@@ -133,6 +143,7 @@ void FMStart::buildControls() {
 
     connect(exportButton, &QPushButton::clicked, this,
             [this] { emit exportRequested(previewRecords_); });
+    connect(totals, &QPushButton::clicked, this, &FMStart::totalsRequested);
     connect(Command1, &QPushButton::clicked, this, &FMStart::endAtOnce);
     connect(&mandant->grid(), &ListGridModel::markChanged, this, &FMStart::selectionChanged);
     connect(periode, &QComboBox::activated, this, &FMStart::selectionChanged);
@@ -220,7 +231,9 @@ FillOutcome FMStart::fillPreview() {
 
 bool FMStart::refresh1() {
     const FillOutcome filled = fillPreview();
-    if (!filled.ok)
+    if (filled.ok)
+        emit previewRefreshed();
+    else
         session.messages.tell(
             filled.message +
                 QStringLiteral(" Die Liste zeigt weiter die zuletzt gelesene Vorschau."),

@@ -18,8 +18,8 @@ class Session;
 // The main window: its load handler is the program's start-up, its unload handler the
 // program's orderly end. It only wires its widgets to the payroll logic; the windows it opens
 // (export, login, wage types, About) are plugged in through its signals; the export sees it
-// through ExportMainWindow. Its controls are its own: mandant, periode, export, Command1 and
-// list1 (object names as the controls').
+// through ExportMainWindow. Its controls are its own: mandant, periode, export, totals, Command1
+// and list1 (object names as the controls').
 class FMStart : public QMainWindow, public ExportMainWindow {
     Q_OBJECT
 public:
@@ -60,6 +60,11 @@ signals:
     void loginRequested();
     void wageTypesRequested();
     void aboutRequested();
+    // The window "Exportprotokolle", the totals of the selection ("Summen ..."), and a preview
+    // filled anew.
+    void protocolsRequested();
+    void totalsRequested();
+    void previewRefreshed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -71,6 +76,7 @@ private:
     ListGrid *mandant;
     QComboBox *periode;
     QPushButton *exportButton; // the button "Export"
+    QPushButton *totals;       // the button "Summen ..."
     QPushButton *Command1;     // the button "Beenden"
     ListGrid *list1;
 

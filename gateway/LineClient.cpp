@@ -295,6 +295,32 @@ bool LineClient::resume(const QByteArray &token, int timeoutMs, Reply &reply) {
     return shortRequest('R', token, timeoutMs, reply);
 }
 
+bool LineClient::runRecord(char operation, const QList<QByteArray> &fields, int timeoutMs,
+                           Reply &reply) {
+    m_lineSent = false;
+    if (!isOpen() || !m_greeted)
+        return fail(QStringLiteral("Es besteht keine Verbindung zum ERP-Server."), QString());
+    qsizetype size = 2;
+    for (const QByteArray &field : fields)
+        size += headerSize + field.size();
+    if (size > maxPayload) {
+        // Nothing was sent: the connection stays usable.
+        m_errorText =
+            QStringLiteral("Die Anfrage ist zu lang für den ERP-Server. Sie wurde nicht gesendet.");
+        m_errorDetails.clear();
+        return false;
+    }
+    m_tx.resize(0);
+    appendLength(m_tx, size);
+    m_tx.append('D');
+    m_tx.append(operation);
+    for (const QByteArray &field : fields) {
+        appendLength(m_tx, field.size());
+        m_tx.append(field);
+    }
+    return request(timeoutMs, reply);
+}
+
 bool LineClient::shortRequest(char kind, const QByteArray &text, int timeoutMs, Reply &reply) {
     m_lineSent = false;
     if (!isOpen() || !m_greeted)

@@ -71,6 +71,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/kwp-im
 install(FILES ${KWP_EXAMPLE_QUERY} DESTINATION /etc/kwp-import COMPONENT program)
 install(DIRECTORY DESTINATION /etc/kwp-import/profiles COMPONENT program)
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/program/conffiles "/etc/kwp-import/kwp1.sql\n")
+# The German guides with their screenshots: F1 and the About window open the clerk's.
+file(GLOB KWP_GUIDE_IMAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.png)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/handbuch.html ${CMAKE_SOURCE_DIR}/docs/administration.html
+              ${KWP_GUIDE_IMAGES}
+        DESTINATION ${KWP_PROGRAM_DOCS}/hilfe COMPONENT program)
 
 # The routines are kept as UTF-8; the ERP server's text is Windows-1252, so they are
 # packaged converted, ready for the service's routine path.
@@ -101,6 +106,7 @@ install(FILES ${KWP_DEBIAN_DIR}/kwp-lineservice.logrotate DESTINATION /etc/logro
 install(FILES ${CMAKE_SOURCE_DIR}/gateway/mumps/README.md
               ${CMAKE_SOURCE_DIR}/gateway/mumps/PROTOCOL.md
               ${CMAKE_SOURCE_DIR}/gateway/mumps/kwplsvc.conf.example
+              ${CMAKE_SOURCE_DIR}/docs/administration.html
         DESTINATION ${KWP_LINESERVICE_DOCS} COMPONENT lineservice)
 
 set(CPACK_GENERATOR DEB)

@@ -21,6 +21,11 @@ target_sources(kwp-import PRIVATE ${CMAKE_BINARY_DIR}/kwp-import.rc)
 install(TARGETS kwp-import kwpctl RUNTIME DESTINATION . COMPONENT program)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/kwp-import.ini.example
         DESTINATION . COMPONENT program)
+# The German guides with their screenshots: F1 and the About window open the clerk's.
+file(GLOB KWP_GUIDE_IMAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.png)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/handbuch.html ${CMAKE_SOURCE_DIR}/docs/administration.html
+              ${KWP_GUIDE_IMAGES}
+        DESTINATION hilfe COMPONENT program)
 
 set(KWP_SDK_QT ${KWP_WINDOWS_SDK}/qt)
 set(KWP_SDK_DEPS ${KWP_WINDOWS_SDK}/deps)

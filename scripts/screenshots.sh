@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots from the real program on the demo, on a virtual X display:
-# main window with its preview, the login dialog, the progress window after an export, the
-# wage-type window and the About window. Writes docs/*.png.
+# Takes the README's and the guides' screenshots from the real program on the demo, on a
+# virtual X display: main window with its preview, the login dialog, the progress window after
+# an export, the totals before sending, the question before a second export, the export
+# protocols and a printed protocol page, the wage-type window and the About window. Writes
+# docs/*.png.
 # Environment: KWP_SCREENSHOT_DIR writes them elsewhere; KWP_SCREENSHOT_POINTS sets the
 # desktop's font size (as a KDE desktop tells Qt); QT_SCALE_FACTOR=1.5 shows a 150 % screen;
 # KWP_SCREENSHOT_SCREEN the virtual screen's size (1280x900); KWP_SCREENSHOT_BUILD takes the
@@ -34,7 +36,7 @@ cleanup() {
   "$top/demo/erp-server" stop --dir "$run/erp" >/dev/null || true
 }
 trap cleanup EXIT
-export KWP_PROFILE_DIR=$run/profiles XDG_CONFIG_HOME=$run/config DISPLAY=$display
+export KWP_PROFILE_DIR=$run/profiles XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data DISPLAY=$display
 export LC_ALL=${KWP_DEMO_LOCALE:-de_DE.UTF-8}
 if [[ -n ${KWP_SCREENSHOT_POINTS:-} ]]; then
   export XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5
@@ -81,6 +83,26 @@ eval "$(xdotool search --name "KORVEX KWP-Import" getwindowgeometry --shell | ta
 xdotool mousemove $((X + WIDTH * 895 / 1000)) $((Y + HEIGHT * 9 / 100)) click 1
 sleep 6
 shot progress.png "^Export"
+
+xdotool search --name "KORVEX KWP-Import" windowfocus --sync
+keys alt+s
+shot totals.png "Summen der Vorschau"
+keys Escape
+
+# The same period once more: the question before anything is sent ("Nein").
+xdotool search --name "KORVEX KWP-Import" windowfocus --sync
+xdotool mousemove $((X + WIDTH * 895 / 1000)) $((Y + HEIGHT * 9 / 100)) click 1
+shot repeat-question.png "Periode schon exportiert"
+keys Escape
+
+xdotool search --name "KORVEX KWP-Import" windowfocus --sync
+keys alt+d e
+shot protocols.png "Exportprotokolle"
+keys Escape
+# The first page of the protocol as it prints.
+"$build/kwpctl/kwpctl" journal --pdf last "$run/protocol.pdf"
+pdftoppm -r 70 -png -f 1 -l 1 -singlefile "$run/protocol.pdf" "$shots/protocol-page"
+echo "$shots/protocol-page.png"
 
 xdotool search --name "KORVEX KWP-Import" windowfocus --sync
 keys alt+p l

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 void MessageBoxMessages::show(const UserMessage &message) {
     StderrMessages().show(message);
@@ -11,4 +12,18 @@ void MessageBoxMessages::show(const UserMessage &message) {
     if (!message.details.isEmpty())
         box.setDetailedText(message.details);
     box.exec();
+}
+
+bool MessageBoxMessages::confirm(const UserMessage &question) {
+    QMessageBox box(QMessageBox::Warning,
+                    question.title.isEmpty() ? applicationTitle() : question.title, question.text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    if (!question.details.isEmpty())
+        box.setDetailedText(question.details);
+    box.exec();
+    return box.clickedButton() == yes;
 }

@@ -244,7 +244,7 @@ void AboutTest::links_data() {
     QTest::addColumn<QString>("web");
     QTest::newRow("defaults: the program's documents")
         << ""
-        << "<a href=\"file:///opt/kwp/doc/README.md\">Hilfe zu KWP-Import</a>"
+        << "<a href=\"file:///opt/kwp/doc/hilfe/handbuch.html\">Hilfe zu KWP-Import</a>"
         << "<a href=\"file:///opt/kwp/doc/\">Dokumentation von KWP-Import</a>";
     QTest::newRow("a site's helpdesk")
         << "[About]\nMailText=IT-Helpdesk\nMailTarget=mailto:hilfe@firma.example\n"

@@ -2,6 +2,8 @@
 
 #include "about/frmAbout.h"
 #include "app/FMStart.h"
+#include "export/PreviewTotalsWindow.h"
+#include "export/ProtocolsWindow.h"
 #include "export/kwpexport.h"
 #include "login/FMPass.h"
 #include "wagetypes/Categories.h"
@@ -9,9 +11,11 @@
 #include "widgets/ListGrid.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 
 QStringList eachWindow() {
-    return {"FMStart", "FMPass", "FMLart", "kwpexport", "frmAbout"};
+    return {"FMStart", "FMPass", "FMLart", "kwpexport", "frmAbout", "Exportprotokolle", "Summen"};
 }
 
 std::unique_ptr<QWidget> buildWindow(const QString &name, Session &session,
@@ -41,6 +45,19 @@ std::unique_ptr<QWidget> buildWindow(const QString &name, Session &session,
     }
     if (name == QLatin1String("kwpexport"))
         return std::make_unique<kwpexport>(nullptr);
+    if (name == QLatin1String("Exportprotokolle")) {
+        // One journal that lists and opens; the folder lives as long as the test program.
+        static QTemporaryDir journals;
+        QFile journal(journals.filePath(QStringLiteral("2024-03-02_10-00-00-000_P202403_F1.csv")));
+        if (journal.open(QIODevice::WriteOnly))
+            journal.write("Abschnitt;Feld;Wert\r\nKopf;Format;KWP-Import Exportjournal 1\r\n");
+        journal.close();
+        return std::make_unique<ProtocolsWindow>(journals.path(), messages);
+    }
+    if (name == QLatin1String("Summen"))
+        return std::make_unique<PreviewTotalsWindow>(
+            PreviewTotalsWindow::Source{[] { return QSqlDatabase(); }, [] { return QString(); },
+                                        [] { return ExportSelection{}; }, [] { return false; }});
     AboutSettings links;
     links.mail = {QStringLiteral("Hilfe zu KWP-Import"),
                   QUrl(QStringLiteral("mailto:hilfe@firma.example"))};

@@ -1,17 +1,22 @@
+#include "common/ProgramDocuments.h"
 #include "core/Session.h"
 #include "export/ProgressMeter.h"
 #include "tests/app/EachWindow.h"
 #include "tests/support/RecordedMessages.h"
 #include "widgets/Accessibility.h"
+#include "widgets/HelpKey.h"
 #include "widgets/ListGrid.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -32,6 +37,8 @@ private slots:
     void roles_data();
     void roles();
     void ticksAnnouncedAsChecked();
+    void helpKeyOpensGuide_data() { tabMovesBetweenControls_data(); }
+    void helpKeyOpensGuide();
 
 private:
     std::unique_ptr<QWidget> build(const QString &window);
@@ -46,15 +53,17 @@ std::unique_ptr<QWidget> KeyboardTest::build(const QString &window) {
 void KeyboardTest::tabMovesBetweenControls_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("order"); // from the first control on
-    QTest::newRow("main window") << "FMStart"
-                                 << QStringList{"mandant", "periode", "export", "Command1",
-                                                "list1"};
+    QTest::newRow("main window") << "FMStart" << QStringList{"mandant", "periode",  "export",
+                                                             "totals",  "Command1", "list1"};
     QTest::newRow("login dialog") << "FMPass" << QStringList{"BSERVER", "BFIRMA",   "BFIL",
                                                              "PASSW",   "BUSpeich", "BUAusst"};
     QTest::newRow("wage-type window") << "FMLart" << QStringList{"lalist", "list1", "OK", "AUSST"};
     QTest::newRow("progress window") << "kwpexport" << QStringList{"OK"};
     QTest::newRow("About") << "frmAbout"
                            << QStringList{"cmdOK", "cmdSysInfo", "ctHyperLink1", "ctHyperLink2"};
+    QTest::newRow("protocols") << "Exportprotokolle" << QStringList{"runs", "protocol", "print",
+                                                                    "pdf",  "reload",   "close"};
+    QTest::newRow("totals") << "Summen" << QStringList{"totals", "reload", "close"};
 }
 
 void KeyboardTest::tabMovesBetweenControls() {
@@ -195,6 +204,35 @@ void KeyboardTest::ticksAnnouncedAsChecked() {
     QTest::keyClick(mandant, Qt::Key_Space);
     QVERIFY(table->cellAt(0, 2)->state().checked);
     QCOMPARE(mandant->grid().cellText(0, 1), QStringLiteral("3"));
+}
+
+void KeyboardTest::helpKeyOpensGuide() {
+    QFETCH(QString, window);
+    QFETCH(QStringList, order);
+    QTemporaryDir documents;
+    QFile guide(clerkGuidePath(documents.path()));
+    QVERIFY(QDir().mkpath(QFileInfo(guide).path()) && guide.open(QIODevice::WriteOnly));
+    guide.close();
+    HelpKey help(guide.fileName(), messages_);
+    QList<QUrl> opened;
+    help.open = [&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    const std::unique_ptr<QWidget> shown = build(window);
+    shown->show();
+    shown->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown.get()));
+    shown->findChild<QWidget *>(order.last())->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(guide.fileName())});
+    QVERIFY(messages_.messages.isEmpty());
+    // A guide missing from the installation is said, not passed over.
+    QVERIFY(guide.remove());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(messages_.messages.size(), 1);
+    QVERIFY(messages_.messages.takeFirst().text.contains(QStringLiteral("Die Hilfe")));
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -38,6 +38,7 @@ private slots:
     void init();
     void cleanup();
     void completedRun();
+    void secondRunAsksFirst();
     void refusalKeepsButtonHidden();
     void keyboardExport_data();
     void keyboardExport();
@@ -82,6 +83,8 @@ void ExportMainWindowTest::initTestCase() {
 
 void ExportMainWindowTest::init() {
     server_->fixture().killGlobal("^KWPTEST");
+    // An ERP server without earlier runs: each test's first export is no repeat.
+    server_->fixture().killGlobal("^KWPDONE");
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(QFile::copy(ErpServerFixture::sourceDir() + QStringLiteral("/demo/kwp1.sql"),
                         dir_->filePath(QStringLiteral("kwp1.sql"))));
@@ -90,6 +93,8 @@ void ExportMainWindowTest::init() {
     payroll_->addLines(6);
     server_->session.journalDirectory = dir_->filePath(QStringLiteral("journal"));
     messages_->messages.clear();
+    messages_->questions.clear();
+    messages_->answers.clear();
     buttonDuringRun_.clear();
     ended_ = false;
 }
@@ -166,6 +171,33 @@ void ExportMainWindowTest::completedRun() {
     const FittedLayout layout(progress);
     QCOMPARE(progress->frameGeometry().topLeft(),
              window_->frameGeometry().topLeft() + QPoint(layout.twips(200), layout.twips(1000)));
+}
+
+void ExportMainWindowTest::secondRunAsksFirst() {
+    openMainWindow();
+    QTest::mouseClick(button(QStringLiteral("export")), Qt::LeftButton);
+    QCOMPARE(exporter_->lastOutcome(), ExportRun::Outcome::Completed);
+    const int batch = server_->fixture().lastBatch();
+    // "Export" once more: the question, "Nein" (the default), nothing sent.
+    QTest::mouseClick(button(QStringLiteral("export")), Qt::LeftButton);
+    QCOMPARE(exporter_->lastOutcome(), ExportRun::Outcome::NotStarted);
+    QCOMPARE(messages_->questions.size(), 1);
+    QCOMPARE(messages_->questions[0].title, QStringLiteral("Periode schon exportiert"));
+    QVERIFY2(messages_->questions[0].text.contains(QStringLiteral("abgeschlossen, 7 Sätze")) &&
+                 messages_->questions[0].text.endsWith(QStringLiteral("Trotzdem exportieren?")),
+             qPrintable(messages_->questions[0].text));
+    QVERIFY(messages_->messages.isEmpty());
+    QCOMPARE(server_->fixture().lastBatch(), batch);
+    QVERIFY(button(QStringLiteral("export"))->isVisible());
+    // "Ja": sent, and the journal says it was confirmed.
+    messages_->answers << true;
+    QTest::mouseClick(button(QStringLiteral("export")), Qt::LeftButton);
+    QCOMPARE(exporter_->lastOutcome(), ExportRun::Outcome::Completed);
+    QCOMPARE(server_->fixture().lastBatch(), batch + 1);
+    QVERIFY(readJournal(exporter_->journal().path())
+                .headValue(QStringLiteral("Wiederholung"))
+                .startsWith(QStringLiteral("bestätigt")));
+    messages_->questions.clear();
 }
 
 void ExportMainWindowTest::refusalKeepsButtonHidden() {

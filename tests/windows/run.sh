@@ -104,7 +104,8 @@ expected=(kwp-import.exe kwpctl.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Sql
   Qt6Network.dll libssl-3-x64.dll libcrypto-3-x64.dll sqlite3.dll libstdc++-6.dll
   libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll
   sqldrivers/qsqlite.dll sqldrivers/qsqlodbc.dll translations/qtbase_de.qm README.md
-  kwp-import.ini.example Uninstall.exe)
+  kwp-import.ini.example hilfe/handbuch.html hilfe/administration.html hilfe/protocols.png
+  Uninstall.exe)
 missing=()
 for f in "${expected[@]}"; do [[ -f $programs/$f ]] || missing+=("$f"); done
 if ((${#missing[@]})); then fail "silent install puts every file under %ProgramFiles%\\KORVEX\\KWP-Import" "missing: ${missing[*]}"
@@ -257,7 +258,8 @@ for tls in 0 1; do
       printf 'TLS=1\n' >>"$work/linux-profiles/$name.mco"
     fi
     what="kind $kind, TLS=$tls"
-    args=(export --db payroll.sqlite --profile "$name" --company 1 --branch 0 --period "$period")
+    # Both programs send the period to the same server, again and again on purpose.
+    args=(export --db payroll.sqlite --profile "$name" --company 1 --branch 0 --period "$period" --again)
     (cd "$work/linux" && lin env KWP_PASSWORD=demo "$lctl" "${args[@]}" >"$work/linux-export.txt" 2>"$work/linux-export.err")
     lcode=$?
     lbatch=$(last "$dir")
@@ -296,6 +298,23 @@ for tls in 0 1; do
     win "$ctl" journal --last 2 >"$work/win-journal.txt" 2>&1
     check "kwpctl.exe journal lists the runs (completed, refused)" \
       grep -q $'\t'"$period"$'\t' "$work/win-journal.txt"
+    # The protocol as PDF: A4, and the grand total of the last completed run as its journal
+    # writes it.
+    completed=$(grep -l '^Ende;Ergebnis;abgeschlossen' "${journal[@]}" | sort | tail -n 1)
+    (cd "$data" && win "$ctl" journal --pdf "$(basename "$completed")" "Protokoll März.pdf" >/dev/null 2>&1)
+    check "kwpctl.exe journal --pdf writes an A4 page" bash -c "pdfinfo '$data/Protokoll März.pdf' | grep -q '(A4)'"
+    total=$(grep '^Gesamt;' "$completed" | tr -d '\r' | cut -d';' -f4-)
+    check "kwpctl.exe journal --pdf: the grand total ($total) as the journal writes it" \
+      bash -c "pdftotext '$data/Protokoll März.pdf' - | tr -s ' \n' '\n\n' | grep -qx -- '${total##*;}'"
+
+    # The same period once more without --again: refused, nothing sent.
+    before=$(last "$dir")
+    (cd "$data" && win KWP_PASSWORD=demo "$ctl" "${args[@]:0:${#args[@]}-1}" >/dev/null 2>"$work/win-repeat.err")
+    wcode=$?
+    check "a second export of the period without --again: exit 2 ($wcode), nothing sent" \
+      test "$wcode" = 2 -a "$(last "$dir")" = "$before"
+    check "a second export of the period: the earlier run and --again named" \
+      bash -c "grep -q 'gibt es schon Exporte' '$work/win-repeat.err' && grep -q -- '--again' '$work/win-repeat.err'"
 
     # Regional settings: English ones would send numbers and dates the server cannot read.
     LOCALE=en_US.UTF-8
@@ -395,6 +414,17 @@ if xdotool search --onlyvisible --name "Lohnarten Zuordnung" >/dev/null 2>&1; th
   keys alt+F4
   sleep 1
 fi
+focus "KORVEX KWP-Import"
+keys alt+s
+check "kwp-import.exe: the totals before sending come up" shot windows-totals.png "Summen der Vorschau"
+focus "Summen der Vorschau"
+keys Escape
+focus "KORVEX KWP-Import"
+keys alt+d e
+check "kwp-import.exe: the export protocols come up" shot windows-protocols.png "Exportprotokolle"
+focus "Exportprotokolle"
+keys Escape
+sleep 1
 focus "KORVEX KWP-Import"
 keys alt+h
 sleep 1
