@@ -495,8 +495,10 @@ windows_dates
 mkdir -p "$drive/Verteilung"
 cp demo/kwp1.sql "$drive/Verteilung/Abfrage-Zentrale.sql"
 cp "$work/server-1/ca.pem" "$drive/Verteilung/ERP-Zentrale.pem"
+printf '[Payroll]\r\nSqliteFile=C:/users/Jürgen Maier/Lohn Daten/payroll.sqlite\r\n' >"$drive/Verteilung/kwp-import.ini"
+rm -f "$winini"
 win "$installer" /S /CurrentUser '/QUERY=C:\Verteilung\Abfrage-Zentrale.sql' /HOST=127.0.0.1 \
-  "/PORT=${ports[1]:-}" /TLS=1 '/CAFILE=C:\Verteilung\ERP-Zentrale.pem'
+  "/PORT=${ports[1]:-}" /TLS=1 '/CAFILE=C:\Verteilung\ERP-Zentrale.pem' '/INI=C:\Verteilung\kwp-import.ini'
 wineserver -w
 own_programs=$home/AppData/Local/Programs/KORVEX/KWP-Import
 # Where the journals' folder is already, in its own letter case.
@@ -515,7 +517,7 @@ own_uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\KWP-Impo
 check "per-user install: listed among the user's installed programs" registered "$own_uninstall"
 if entry "$own_menu"; then ok "per-user start-menu entry: $entry_target in $entry_dir"
 else fail "per-user start-menu entry names the program and the data folder" "${entry_target:-}" "${entry_dir:-}"; fi
-printf '[Payroll]\r\nSqliteFile=C:/users/Jürgen Maier/Lohn Daten/payroll.sqlite\r\n' >"$winini"
+check "per-user install: the site's settings file as the user's" cmp -s "$drive/Verteilung/kwp-import.ini" "$winini"
 start_entry "$work/own-start.txt"
 if work_shot own-login.png "KORVEX Benutzeranmeldung"; then
   focus "KORVEX Benutzeranmeldung"
