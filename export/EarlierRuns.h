@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class ErpConnection;
+class ErpServer;
 struct LogonRecord;
 
 // What a new run would repeat: the server, company and branch it goes to, the period and the
@@ -48,7 +48,7 @@ QList<EarlierRun> earlierRunsInJournals(const QString &directory, const RunKey &
 // completed from one workstation is seen from every other that exports to the same server.
 class ServerRunRecord {
 public:
-    explicit ServerRunRecord(ErpConnection *connection);
+    explicit ServerRunRecord(ErpServer &server);
 
     // Whether the connection's line service keeps the record.
     bool available() const;
@@ -60,7 +60,7 @@ public:
                  const QString &workstation, const QString &userName);
 
 private:
-    ErpConnection *connection_;
+    ErpServer &server_;
 };
 
 // The runs of both lists, each once (a run noted on the server and in a journal is the same

@@ -3,8 +3,10 @@
 #include "core/PayrollQuery.h"
 #include "core/QueryFile.h"
 #include "core/Session.h"
+#include "core/Version.h"
 #include "export/JournalFile.h"
 #include "export/RunServer.h"
+#include "gateway/LogonRecord.h"
 #include "gateway/ServerProfile.h"
 
 #include <QCryptographicHash>
@@ -67,7 +69,7 @@ QString ExportJournal::defaultDirectory() {
 }
 
 QString ExportJournal::directoryOf(const Session &session) {
-    return session.journalDirectory.isEmpty() ? defaultDirectory() : session.journalDirectory;
+    return session.journalDirectory().isEmpty() ? defaultDirectory() : session.journalDirectory();
 }
 
 void ExportJournal::write(const QStringList &fields) {
@@ -90,7 +92,7 @@ bool ExportJournal::begin(const ExportSelection &selection, const QString &query
     writeError_.clear();
     buffer_.clear();
 
-    const LogonRecord &logon = session_.gateway.logon;
+    const LogonRecord &logon = session_.server().logon();
     const QDateTime begun = now();
     const QString directory = directoryOf(session_);
     const QString stem =
@@ -145,7 +147,7 @@ bool ExportJournal::begin(const ExportSelection &selection, const QString &query
     head("Abfrage SHA-256",
          QString::fromLatin1(
              QCryptographicHash::hash(query.toUtf8(), QCryptographicHash::Sha256).toHex()));
-    head("Programmversion", QStringLiteral(KWP_VERSION));
+    head("Programmversion", QLatin1String(versionText));
     head("Wiederholung", selection.repeatConfirmed);
     if (!flush()) {
         *error = QStringLiteral("Das Exportjournal \u201E%1\u201C kann nicht geschrieben werden "

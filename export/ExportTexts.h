@@ -14,6 +14,109 @@ inline QString meterName() {
     return QStringLiteral("Exportfortschritt");
 }
 
+// The run: what it refuses before anything is sent, where it stops, what the server took.
+inline QString nothingSent() {
+    return QStringLiteral("Es wurde nichts an den ERP-Server gesendet.");
+}
+inline QString readFailure() {
+    return QStringLiteral("Beim Lesen der Lohndaten ist ein Fehler aufgetreten; der Export wurde "
+                          "abgebrochen.");
+}
+inline QString readFailureBeforeSending() {
+    return QStringLiteral("Beim Lesen der Lohndaten ist ein Fehler aufgetreten. ");
+}
+inline QString closedDatabase() {
+    return QStringLiteral(
+        "Die Verbindung zur Lohndatenbank wurde während des Exports geschlossen.");
+}
+inline QString programEnded() {
+    return QStringLiteral("Das Programm wurde während des Exports beendet.");
+}
+inline QString queryNotRun() {
+    return QStringLiteral("Die Exportabfrage konnte nicht ausgeführt werden. ");
+}
+inline QString openingTooLong(int longest) {
+    return QStringLiteral("Der Eröffnungssatz (Mandantenliste und Periode) ist länger als die %1 "
+                          "Zeichen, die der ERP-Server in einer Zeile annimmt; bitte weniger "
+                          "Mandanten markieren. ")
+        .arg(longest);
+}
+// The heading of a result column the preview grid does not show.
+inline QString svnrHeading() {
+    return QStringLiteral("Svnr"); // added to the grid at start-up
+}
+inline QString columnHeading(int column) {
+    return QStringLiteral("Spalte %1").arg(column);
+}
+inline QString valueCannotTravel(const QString &heading, const QString &employee,
+                                 const QString &problem) {
+    return QStringLiteral("Der Wert in der Spalte „%1“ bei DN-Nr. %2 %3. Ein solcher Wert kann "
+                          "nicht an den ERP-Server gesendet werden.")
+        .arg(heading, employee, problem);
+}
+inline QString valueDetails(int column, const QString &value) {
+    return QStringLiteral("Spalte %1, Wert: %2").arg(column).arg(value);
+}
+inline QString lineTooLong(qsizetype length, int longest) {
+    return QStringLiteral("macht die Zeile an den ERP-Server %1 Zeichen lang; er nimmt höchstens "
+                          "%2 an")
+        .arg(length)
+        .arg(longest);
+}
+// A record by its number: the opening record (0) or line n, as the subject of a sentence and
+// after "Auf".
+inline QString record(qint64 number) {
+    return number == 0 ? QStringLiteral("Der Eröffnungssatz des Exports")
+                       : QStringLiteral("Zeile %1 des Exports").arg(number);
+}
+inline QString recordAfterOn(qint64 number) {
+    return number == 0 ? QStringLiteral("den Eröffnungssatz des Exports")
+                       : QStringLiteral("Zeile %1 des Exports").arg(number);
+}
+inline QString noAnswer(qint64 number) {
+    return QStringLiteral("Auf %1 kam keine Antwort vom ERP-Server; der Export wurde abgebrochen.")
+        .arg(recordAfterOn(number));
+}
+inline QString notReached(qint64 number) {
+    return QStringLiteral("%1 hat den ERP-Server nicht erreicht; der Export wurde abgebrochen.")
+        .arg(record(number));
+}
+inline QString haltedOnServer(qint64 number) {
+    return QStringLiteral("Zeile %1 des Exports wurde auf dem ERP-Server nicht ausgeführt: der "
+                          "Export wurde dort angehalten, bevor sie an der Reihe war. Der Export "
+                          "wurde abgebrochen.")
+        .arg(number);
+}
+// For the developer: why the run's progress could not be asked after lost answers.
+inline QString progressUnread(const QString &why) {
+    return QStringLiteral(" Stand des Laufs nicht lesbar: %1").arg(why);
+}
+inline QString takenNone() {
+    return QStringLiteral("Der ERP-Server hat keinen Datensatz übernommen.");
+}
+inline QString takenLines(qint64 lines) {
+    return lines == 1
+               ? QStringLiteral("Der ERP-Server hat den Eröffnungssatz und 1 Zeile übernommen.")
+               : QStringLiteral("Der ERP-Server hat den Eröffnungssatz und %1 Zeilen übernommen.")
+                     .arg(lines);
+}
+inline QString uncertainRange(qint64 first, qint64 last) {
+    return QStringLiteral(" Die Zeilen %1 bis %2 wurden vollständig gesendet, die Antworten blieben "
+                          "aus: ob der ERP-Server sie übernommen hat, ist nicht bekannt. Bitte vor "
+                          "einem neuen Export auf dem ERP-Server prüfen; es wird nichts erneut "
+                          "gesendet.")
+        .arg(first)
+        .arg(last);
+}
+inline QString uncertainRecord(qint64 number) {
+    return QLatin1Char(' ') +
+           (number == 0 ? QStringLiteral("Der Eröffnungssatz")
+                        : QStringLiteral("Zeile %1").arg(number)) +
+           QStringLiteral(" wurde vollständig gesendet, die Antwort blieb aus: ob der ERP-Server "
+                          "sie übernommen hat, ist nicht bekannt. Bitte vor einem neuen Export auf "
+                          "dem ERP-Server prüfen; es wird nichts erneut gesendet.");
+}
+
 // The repeat check.
 inline QString repeatHeading(const QString &period, const QString &server, const QString &company,
                              const QString &branch) {

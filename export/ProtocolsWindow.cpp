@@ -199,7 +199,7 @@ void ProtocolsController::open() {
     if (window_)
         window_->reload();
     else
-        window_ = new ProtocolsWindow(ExportJournal::directoryOf(session_), session_.messages,
+        window_ = new ProtocolsWindow(ExportJournal::directoryOf(session_), session_.messages(),
                                       mainWindow_);
     window_->show();
     window_->raise();

@@ -4,18 +4,18 @@
 #include "export/ExportJournal.h"
 #include "export/ExportTexts.h"
 
-RepeatGuard::RepeatGuard(const Session &session, ExportJournal &journal,
+RepeatGuard::RepeatGuard(Session &session, ExportJournal &journal,
                          std::function<bool(const QString &)> confirm)
     : session_(session)
     , journal_(journal)
     , confirm_(std::move(confirm)) {}
 
 bool RepeatGuard::begin(const ExportSelection &selection, const QString &query, QString *error) {
-    key_ = runKey(session_.gateway.logon, selection);
+    key_ = runKey(session_.server().logon(), selection);
     QList<EarlierRun> noted;
     QString why;
     const bool asked =
-        ServerRunRecord(session_.gateway.logon.connection.get()).ask(key_, noted, &why);
+        ServerRunRecord(session_.server()).ask(key_, noted, &why);
     const QList<EarlierRun> earlier =
         mergeEarlierRuns(earlierRunsInJournals(ExportJournal::directoryOf(session_), key_), noted);
     ExportSelection confirmed = selection;
@@ -46,8 +46,8 @@ void RepeatGuard::end(const ExportEnd &end) {
         return;
     }
     ExportEnd noted = end;
-    noted.serverRecord = ServerRunRecord(session_.gateway.logon.connection.get())
+    noted.serverRecord = ServerRunRecord(session_.server())
                              .note(key_, end.recordsTaken(), journal_.begunText(),
-                                   journal_.workstation(), session_.gateway.logon.UserName);
+                                   journal_.workstation(), session_.server().logon().UserName);
     journal_.end(noted);
 }

@@ -18,7 +18,7 @@ class RepeatGuard : public ExportReport {
 public:
     // confirm: the question (the earlier runs, German) and whether to send all the same: the
     // window asks, kwpctl answers with --again.
-    RepeatGuard(const Session &session, ExportJournal &journal,
+    RepeatGuard(Session &session, ExportJournal &journal,
                 std::function<bool(const QString &earlierRuns)> confirm);
 
     // False with an empty *error when the user chose not to send again: nothing is sent.
@@ -28,7 +28,7 @@ public:
     void end(const ExportEnd &end) override;
 
 private:
-    const Session &session_;
+    Session &session_;
     ExportJournal &journal_;
     std::function<bool(const QString &)> confirm_;
     RunKey key_;

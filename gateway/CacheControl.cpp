@@ -1,5 +1,8 @@
 #include "gateway/CacheControl.h"
 
+#include "gateway/GatewayTexts.h"
+#include "gateway/RecordStream.h"
+
 CacheControl::CacheControl(const GatewaySettings &settings)
     : m_settings(settings) {}
 
@@ -52,7 +55,8 @@ void CacheControl::execute(const QString &line) {
 
 ServerAnswer CacheControl::run(const QString &line) {
     execute(line);
-    return answer();
+    QString p0 = m_p0;
+    return answerOf(p0);
 }
 
 ServerAnswer CacheControl::logOn(const QString &company, const QString &branch,
@@ -62,42 +66,46 @@ ServerAnswer CacheControl::logOn(const QString &company, const QString &branch,
         m_channel.logOn(company, branch, password, false, m_p0);
     else
         m_p0.resize(0);
-    const ServerAnswer result = answer();
-    if (result.ok && !result.answer.section(QLatin1Char('`'), 0, 0).isEmpty())
+    QString p0 = m_p0;
+    const ServerAnswer result = answerOf(p0);
+    if (result.ok() && !result->section(QLatin1Char('`'), 0, 0).isEmpty())
         m_channel.registerResumeToken();
     return result;
 }
 
-std::unique_ptr<ErpConnection> CacheControl::reopen(QString *why) {
-    const QByteArray token = m_channel.takeResumeToken();
-    if (token.isEmpty()) {
-        if (why)
-            *why = QStringLiteral("no resume token: the line service took none");
+std::unique_ptr<RecordStream> CacheControl::recordsInFlight(int window) {
+    if (!m_channel.takesRecordsInFlight())
         return nullptr;
-    }
+    return std::make_unique<FlightRecords>(
+        m_channel, false, window, [this](bool, QString &text) { return answerOf(text); },
+        [this] { return reopen(); });
+}
+
+Result<std::unique_ptr<ErpConnection>> CacheControl::reopen() {
+    const QByteArray token = m_channel.takeResumeToken();
+    if (token.isEmpty())
+        return Failure{GatewayTexts::noResumeToken()};
     auto fresh = std::make_unique<CacheControl>(m_settings);
     fresh->setSecurity(m_security);
     fresh->setServer(m_server);
     fresh->setNameSpace(m_nameSpace);
     const bool resumed = fresh->m_channel.resume(token, false, fresh->m_p0);
-    const ServerAnswer logon = fresh->answer();
-    if (resumed && !logon.answer.section(QLatin1Char('`'), 0, 0).isEmpty())
-        return fresh;
-    if (why)
-        *why =
-            logon.ok ? QStringLiteral("resume token refused") : logon.error + ' ' + logon.details;
-    return nullptr;
+    QString p0 = fresh->m_p0;
+    const ServerAnswer logon = fresh->answerOf(p0);
+    if (resumed && logon.ok() && !logon->section(QLatin1Char('`'), 0, 0).isEmpty())
+        return std::unique_ptr<ErpConnection>(std::move(fresh));
+    if (logon.ok())
+        return Failure{GatewayTexts::resumeTokenRefused()};
+    return Failure{logon.failure().text + ' ' + logon.failure().details};
 }
 
-ServerAnswer CacheControl::answer() const {
-    ServerAnswer result;
+ServerAnswer CacheControl::answerOf(QString &text) const {
     if (errorCode() != LineChannel::NoError) {
-        result.error = errorText();
-        result.details = errorDetails();
-        result.mayHaveRun = errorCode() == LineChannel::AnswerLost;
-        return result;
+        LineFailure failure;
+        failure.text = errorText();
+        failure.details = errorDetails();
+        failure.mayHaveRun = errorCode() == LineChannel::AnswerLost;
+        return failure;
     }
-    result.ok = true;
-    result.answer = m_p0;
-    return result;
+    return std::move(text);
 }

@@ -38,22 +38,16 @@ public:
                        const QString &password) override;
     void close() override { setServer(QString()); }
     bool isOpen() const override { return m_channel.isOpen(); }
-    LineChannel *flightChannel() override {
-        return m_channel.takesRecordsInFlight() ? &m_channel : nullptr;
-    }
-    bool answersByOutput() const override { return false; }
-    std::unique_ptr<ErpConnection> reopen(QString *why) override;
+    std::unique_ptr<RecordStream> recordsInFlight(int window) override;
     LineChannel *serviceChannel() override { return &m_channel; }
-    ServerAnswer flightAnswer(bool ok, QString &answer) const override {
-        ServerAnswer result = this->answer();
-        result.answer.resize(0);
-        if (ok)
-            result.answer.swap(answer);
-        return result;
-    }
 
 private:
-    ServerAnswer answer() const;
+    // The answer of the channel's last call; takes text.
+    ServerAnswer answerOf(QString &text) const;
+    // A fresh control for the same server and namespace, logged on with the resume token of
+    // this one's last log-on (no password is kept): it may ask a run's progress, nothing else.
+    // The token is used up.
+    Result<std::unique_ptr<ErpConnection>> reopen();
     GatewaySettings m_settings;
     LineSecurity m_security;
     QString m_server;

@@ -36,6 +36,9 @@ inline QString lineAborted(const QString &serverText) {
 inline QString serverErrorDetails(const QString &code, const QString &serverText) {
     return QStringLiteral("Fehlercode %1: %2").arg(code, serverText);
 }
+inline QString noCacheServer() {
+    return QStringLiteral("Das Serverprofil nennt keinen Caché-Server.");
+}
 inline QString serverNotReachable(const QString &profile) {
     return QStringLiteral("Keine Verbindung zum ERP-Server über das Serverprofil \u201E%1\u201C.")
         .arg(profile);
@@ -123,6 +126,14 @@ inline QString profileKeyMissing(const QString &profile, const QString &path, co
                           "Schlüssel %3 mit dem Rechner des ERP-Servers. Es wurde nichts "
                           "gesendet.")
         .arg(profile, path, key);
+}
+
+// For the developer: why a fresh connection could not ask how far a run got.
+inline QString noResumeToken() {
+    return QStringLiteral("no resume token: the line service took none");
+}
+inline QString resumeTokenRefused() {
+    return QStringLiteral("resume token refused");
 }
 
 } // namespace GatewayTexts

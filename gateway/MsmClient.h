@@ -38,18 +38,16 @@ public:
                        const QString &password) override;
     void close() override { Logout(); }
     bool isOpen() const override { return m_channel.isOpen(); }
-    LineChannel *flightChannel() override {
-        return m_channel.takesRecordsInFlight() ? &m_channel : nullptr;
-    }
-    bool answersByOutput() const override { return true; }
-    std::unique_ptr<ErpConnection> reopen(QString *why) override;
+    std::unique_ptr<RecordStream> recordsInFlight(int window) override;
     LineChannel *serviceChannel() override { return &m_channel; }
-    ServerAnswer flightAnswer(bool ok, QString &answer) const override {
-        return this->answer(ok, answer);
-    }
 
 private:
-    ServerAnswer answer(bool ok, QString &written) const;
+    // The answer of the channel's last call: what the line wrote, or the MSM kind's failure.
+    ServerAnswer answerOf(bool ok, QString &written) const;
+    // A fresh connection object for the same server, logged on with the resume token of this
+    // one's last log-on (no password is kept): it may ask a run's progress, nothing else. The
+    // token is used up.
+    Result<std::unique_ptr<ErpConnection>> reopen();
     QString m_host;
     QString m_port;
     QString m_nameSpace;

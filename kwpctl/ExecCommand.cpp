@@ -12,13 +12,13 @@ int exec(CommandContext &context) {
             QStringLiteral("exec braucht --profile NAME und genau eine Zeile."));
     if (!context.logOn())
         return Failure;
-    const ServerAnswer answer = context.session.gateway.ServerExecuteChecked(lines.first());
-    context.session.gateway.ServerDisconnect();
-    if (!answer.ok)
+    const ServerAnswer answer = context.session.server().ServerExecute(lines.first());
+    context.session.server().ServerLogout();
+    if (!answer.ok())
         return RefusedByServer;
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
-    out << answer.answer << '\n';
+    out << *answer << '\n';
     return Success;
 }
 } // namespace

@@ -14,4 +14,8 @@ inline QString noClients() {
     return QStringLiteral("--clients nennt keinen Mandanten; bitte mindestens eine "
                           "Mandantennummer angeben (etwa 3,999).");
 }
+inline QString noPassword() {
+    return QStringLiteral("Kein Passwort: bitte in der Umgebungsvariablen KWP_PASSWORD "
+                          "angeben. Es wurde nichts gesendet.");
+}
 } // namespace KwpctlTexts

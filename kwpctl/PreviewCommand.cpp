@@ -11,8 +11,8 @@ namespace {
 // the heading "Summen;...", one "Summe;..." per client and wage type, "Gesamt;;;...".
 int totals(CommandContext &context, const QString &keys) {
     const PreviewTotals sums = computePreviewTotals(
-        context.session.adocon.database(), context.session.sqltext, {keys, context.period()});
-    context.session.adocon.close();
+        context.session.adocon().database(), context.session.sqltext(), {keys, context.period()});
+    context.session.adocon().close();
     if (!sums.ok)
         return context.fail(sums.message, sums.details);
     QTextStream out(stdout);
@@ -35,7 +35,7 @@ int preview(CommandContext &context) {
         return totals(context, keys);
     ListGridModel list1;
     const FillOutcome filled = FillList(context.session, list1, context.period(), keys);
-    context.session.adocon.close();
+    context.session.adocon().close();
     if (!filled.ok)
         return context.fail(filled.message, filled.details);
     QTextStream out(stdout);

@@ -23,7 +23,7 @@ bool readBackup(CommandContext &context, WageTypeSheet &sheet) {
         context.fail(backup.error + QStringLiteral(" Es wurde nichts geschrieben."));
         return false;
     }
-    if (!sheet.loadWageTypes(context.session.adocon.database(), context.messages))
+    if (!sheet.loadWageTypes(context.session.adocon().database(), context.messages))
         return false;
     QStringList unknown;
     for (const AssignmentFile::Entry &entry : backup.entries)
@@ -69,15 +69,15 @@ int wageTypes(CommandContext &context) {
     // The log-on sets the server's % that the assignment's read lines split at.
     if (!context.logOn())
         return Failure;
-    const QString query = session.sqltext;
+    const QString query = session.sqltext();
     QString out;
 
     UserMessages &messages = context.messages;
-    const AssignmentChannel channel = gatewayChannel(session.gateway);
+    ErpServer &server = session.server();
 
     if (options.isSet(QStringLiteral("dump"))) {
         QList<AssignmentLines::Node> nodes;
-        if (!WageTypeSheet::listStored(channel, &nodes, nullptr, &error))
+        if (!WageTypeSheet::listStored(server, &nodes, nullptr, &error))
             return context.fail(QStringLiteral("Die Zuordnung konnte nicht gelesen werden: ") +
                                 error);
         QList<AssignmentFile::Entry> entries;
@@ -86,10 +86,10 @@ int wageTypes(CommandContext &context) {
                 entries.append({node.key, node.value});
         out = AssignmentFile::text(entries);
     } else if (options.isSet(QStringLiteral("restore"))) {
-        if (!sheet.save(channel, messages))
+        if (!sheet.save(server, messages))
             return Failure;
     } else {
-        if (!sheet.load(session.adocon.database(), channel, messages))
+        if (!sheet.load(session.adocon().database(), server, messages))
             return Failure;
         if (!sheet.unreadKeys().isEmpty())
             return context.fail(
@@ -97,7 +97,7 @@ int wageTypes(CommandContext &context) {
                                "ausgegeben."));
         if (options.isSet(QStringLiteral("unassigned"))) {
             const PeriodWageTypes occurring =
-                readPeriodWageTypes(session.adocon.database(), query, context.period(), keys);
+                readPeriodWageTypes(session.adocon().database(), query, context.period(), keys);
             if (!occurring.ok)
                 return context.fail(occurring.message, occurring.details);
             const QStringList missing = unassignedKeys(sheet, occurring.keys);

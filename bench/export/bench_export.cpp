@@ -5,7 +5,7 @@
 #include "export/ExportOrigin.h"
 #include "export/ExportRun.h"
 #include "export/ExportWindowView.h"
-#include "export/RecordCheck.h"
+#include "gateway/RecordStream.h"
 #include "gateway/ServerProfile.h"
 #include "tests/support/DelayProxy.h"
 #include "tests/support/ErpServerFixture.h"
@@ -115,6 +115,37 @@ public:
     qint64 lineNs = 0;
 };
 
+// The logged-on connection, the time of its lines counted: where the channel's time goes when
+// records go one at a time (in flight they do not go through here).
+class TimedConnection : public ErpConnection {
+public:
+    TimedConnection(std::unique_ptr<ErpConnection> inner, qint64 &ns)
+        : inner(std::move(inner))
+        , ns_(ns) {}
+    ServerAnswer run(const QString &line) override {
+        timer_.start();
+        ServerAnswer answer = inner->run(line);
+        ns_ += timer_.nsecsElapsed();
+        return answer;
+    }
+    ServerAnswer logOn(const QString &company, const QString &branch,
+                       const QString &password) override {
+        return inner->logOn(company, branch, password);
+    }
+    void close() override { inner->close(); }
+    bool isOpen() const override { return inner->isOpen(); }
+    std::unique_ptr<RecordStream> recordsInFlight(int window) override {
+        return inner->recordsInFlight(window);
+    }
+    LineChannel *serviceChannel() override { return inner->serviceChannel(); }
+
+    std::unique_ptr<ErpConnection> inner;
+
+private:
+    qint64 &ns_;
+    QElapsedTimer timer_;
+};
+
 // One export in this process; prints "lines seconds peakGrowthMiB loopUs channelUs journalUs".
 // delayMs >= 0 puts a proxy that delays each direction by so much between program and server;
 // window is the most records in flight (0: one at a time).
@@ -127,36 +158,35 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
     StderrMessages messages;
     Session session(messages);
     QTemporaryDir profiles;
-    session.gateway.settings.profileDirectory = profiles.path();
-    session.gateway.settings.security.caFile = server.dir() + QStringLiteral("/ca.pem");
+    session.server().settings().profileDirectory = profiles.path();
+    session.server().settings().security.caFile = server.dir() + QStringLiteral("/ca.pem");
     std::unique_ptr<DelayProxy> proxy;
     if (delayMs >= 0)
         proxy = std::make_unique<DelayProxy>(server.port(), delayMs);
-    session.gateway.settings.recordsInFlight = window;
+    session.server().settings().recordsInFlight = window;
     ServerProfile target{ServerProfile::Kind::Cache, QStringLiteral("127.0.0.1"),
                          QString::number(proxy ? proxy->port() : server.port())};
     target.tls = tls;
     if (!writeServerProfile(profiles.filePath(QStringLiteral("bench.mco")), target, nullptr))
         return 2;
-    QString error;
     const LogonResult logon =
-        session.gateway.LogOn(ErpServerFixture::demoUser(QStringLiteral("bench")));
-    error = logon.message + logon.details;
-    if (logon.outcome != LogonResult::Outcome::LoggedOn ||
-        !session.adocon.open({PayrollSource::Kind::Sqlite, db}).ok) {
-        QTextStream(stderr) << "connect: " << error << Qt::endl;
+        session.server().LogOn(ErpServerFixture::demoUser(QStringLiteral("bench")));
+    if (!logon.ok() || !session.adocon().open({PayrollSource::Kind::Sqlite, db}).ok) {
+        QTextStream(stderr) << "connect: "
+                            << (logon.ok() ? QString()
+                                           : logon.failure().text + logon.failure().details)
+                            << Qt::endl;
         return 2;
     }
-    session.sqltext = readQueryFile(QStringLiteral(KWP_SOURCE_DIR "/demo/kwp1.sql")).text;
+    session.setSqltext(readQueryFile(QStringLiteral(KWP_SOURCE_DIR "/demo/kwp1.sql")).text);
 
     QWidget mainWindow;
     mainWindow.show();
     ExportWindowView view(&mainWindow);
     view.showWindow();
-    const RecordCheck check = RecordCheck::forServer(session.gateway.settings.charset);
     // The journal is on, as in every run of the program.
     QTemporaryDir journals;
-    session.journalDirectory = journals.path();
+    session.setJournalDirectory(journals.path());
     TimedJournal journal(session);
     // Where the time goes: the message loop (repainting the meter) and the channel.
     qint64 loopNs = 0;
@@ -167,24 +197,17 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
         QCoreApplication::processEvents();
         loopNs += part.nsecsElapsed();
     });
-    ExportRun run(check, view, origin, messages,
-                  {[&](const QString &line) {
-                       part.start();
-                       ServerAnswer answer = session.gateway.ServerExecuteChecked(line);
-                       channelNs += part.nsecsElapsed();
-                       return answer;
-                   },
-                   &journal, usableLineLength(session.gateway.settings),
-                   [&] { return session.gateway.logon.connection.get(); }, window,
-                   [&](const ServerAnswer &failed) { session.gateway.ServerFailed(failed); }});
+    LogonRecord timed = session.server().release();
+    timed.connection = std::make_unique<TimedConnection>(std::move(timed.connection), channelNs);
+    session.server().adopt(std::move(timed));
+    ExportRun run(session, view, origin, &journal);
     QCoreApplication::processEvents();
     // Growth: the peak during the export over what was resident when it started.
     resetPeak();
     const double before = residentMiB();
     QElapsedTimer timer;
     timer.start();
-    const ExportRun::Outcome outcome =
-        run.run(session.adocon.database(), session.sqltext, ExportRun::countLines);
+    const ExportRun::Outcome outcome = run.run(ExportRun::countLines);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (outcome != ExportRun::Outcome::Completed) {
         QTextStream(stderr) << "export did not complete: " << run.lastMessage() << Qt::endl;
@@ -198,7 +221,7 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
               .arg(double(loopNs) / 1e3 / lines)
               .arg(double(channelNs) / 1e3 / lines)
               .arg(double(journal.lineNs) / 1e3 / lines));
-    session.gateway.ServerDisconnect();
+    session.server().ServerLogout();
     return 0;
 }
 

@@ -22,7 +22,7 @@ void TwoSessionsTest::previewAndExportStayApart() {
                                          std::tuple{&b, &listB, &reccountB}}) {
         side->exporter.selection = {QStringLiteral("3, 1000"), QStringLiteral("202403")};
         Session &session = side->session;
-        QVERIFY(session.adocon.open({PayrollSource::Kind::Sqlite, side->payroll.path()}).ok);
+        QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, side->payroll.path()}).ok);
         const FillOutcome filled =
             FillList(session, *list1, QStringLiteral("202403"), QStringLiteral("3, 1000"));
         QVERIFY(filled.ok);
@@ -37,7 +37,7 @@ void TwoSessionsTest::previewAndExportStayApart() {
     const QString lineOfB = QStringLiteral("S KWPB=$G(KWPB)+1");
     int turns = 0;
     a.exporter.onLoop = [&](int) {
-        b.session.gateway.ServerExecute(lineOfB);
+        b.session.server().ServerExecute(lineOfB);
         ++turns;
         return true;
     };
