@@ -11,8 +11,8 @@ ProgramWindows::ProgramWindows(Session &session, FMStart &mainWindow, const QStr
     , exporter(session, mainWindow, mainWindow)
     , login(session, mainWindow)
     , about(&mainWindow, session.messages(), payrollIniPath())
-    , wageTypes(&mainWindow, {[&session] { return session.adocon().database(); },
-                              &session.server(), &session.messages()})
+    , wageTypes(&mainWindow, {[&session] { return session.adocon().database(); }, &session.server(),
+                              &session.messages()})
     , protocols(&mainWindow, session)
     , totals(&mainWindow, {[&session] { return session.adocon().database(); },
                            [&session] { return session.sqltext(); },
@@ -31,14 +31,14 @@ ProgramWindows::ProgramWindows(Session &session, FMStart &mainWindow, const QStr
                      &PreviewTotalsController::open);
     QObject::connect(&mainWindow, &FMStart::previewRefreshed, &totals,
                      &PreviewTotalsController::previewChanged);
-    mainWindow.setServerHooks(
-        {[this, &session, logonArguments] {
-             const LogonFlow::Startup startup = LogonFlow(session).ServerLogin(logonArguments);
-             if (startup.next == LogonFlow::Startup::Next::AskUser)
-                 login.showAtStartup(startup.boxes);
-             return !session.server().logon().UserId.isEmpty();
-         },
-         [&session] { session.server().ServerLogout(); }});
+    mainWindow.setServerHooks({[this, &session, logonArguments] {
+                                   const LogonFlow::Startup startup =
+                                       LogonFlow(session).ServerLogin(logonArguments);
+                                   if (startup.next == LogonFlow::Startup::Next::AskUser)
+                                       login.showAtStartup(startup.boxes);
+                                   return !session.server().logon().UserId.isEmpty();
+                               },
+                               [&session] { session.server().ServerLogout(); }});
 }
 
 void ProgramWindows::programEnding() {

@@ -3,8 +3,8 @@
 #include "export/ExportTexts.h"
 #include "export/JournalFile.h"
 #include "export/RunServer.h"
-#include "gateway/LogonRecord.h"
 #include "gateway/ErpServer.h"
+#include "gateway/LogonRecord.h"
 
 #include <QDateTime>
 

@@ -143,8 +143,7 @@ ExportRun::Outcome ExportRun::execute(qint64 reccount) {
     const QString opening =
         ServerCallLine::forRecord(openingRecord(selection.clientKeyList, selection.period));
     if (opening.size() > maxLineLength_)
-        return notStarted(ExportTexts::openingTooLong(maxLineLength_) +
-                          ExportTexts::nothingSent());
+        return notStarted(ExportTexts::openingTooLong(maxLineLength_) + ExportTexts::nothingSent());
 
     // A first pass over the rows finds every value that cannot travel before the server has
     // seen a single record; the rows are read again to send them, never all held.
@@ -222,7 +221,8 @@ bool ExportRun::writeRow(const ReportRow &row, ServerCallLine *line) {
     }
     if (line->finishedLength() <= maxLineLength_)
         return true;
-    return refuseRow(row, longest, ExportTexts::lineTooLong(line->finishedLength(), maxLineLength_));
+    return refuseRow(row, longest,
+                     ExportTexts::lineTooLong(line->finishedLength(), maxLineLength_));
 }
 
 bool ExportRun::refuseRow(const ReportRow &row, int column, const QString &problem) {

@@ -101,10 +101,11 @@ inline QString takenLines(qint64 lines) {
                      .arg(lines);
 }
 inline QString uncertainRange(qint64 first, qint64 last) {
-    return QStringLiteral(" Die Zeilen %1 bis %2 wurden vollständig gesendet, die Antworten blieben "
-                          "aus: ob der ERP-Server sie übernommen hat, ist nicht bekannt. Bitte vor "
-                          "einem neuen Export auf dem ERP-Server prüfen; es wird nichts erneut "
-                          "gesendet.")
+    return QStringLiteral(
+               " Die Zeilen %1 bis %2 wurden vollständig gesendet, die Antworten blieben "
+               "aus: ob der ERP-Server sie übernommen hat, ist nicht bekannt. Bitte vor "
+               "einem neuen Export auf dem ERP-Server prüfen; es wird nichts erneut "
+               "gesendet.")
         .arg(first)
         .arg(last);
 }

@@ -14,8 +14,7 @@ bool RepeatGuard::begin(const ExportSelection &selection, const QString &query, 
     key_ = runKey(session_.server().logon(), selection);
     QList<EarlierRun> noted;
     QString why;
-    const bool asked =
-        ServerRunRecord(session_.server()).ask(key_, noted, &why);
+    const bool asked = ServerRunRecord(session_.server()).ask(key_, noted, &why);
     const QList<EarlierRun> earlier =
         mergeEarlierRuns(earlierRunsInJournals(ExportJournal::directoryOf(session_), key_), noted);
     ExportSelection confirmed = selection;

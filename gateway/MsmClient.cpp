@@ -5,34 +5,34 @@
 
 MsmClient::MsmClient(const ServerProfile &profile, const GatewaySettings &settings)
     : MsmClient(profile.host, profile.port, profile.nameSpace, settings) {
-    m_security = lineSecurity(settings, profile.tls);
+    security_ = lineSecurity(settings, profile.tls);
 }
 
 MsmClient::MsmClient(const QString &host, const QString &port, const QString &nameSpace,
                      const GatewaySettings &settings)
-    : m_host(host)
-    , m_port(port)
-    , m_nameSpace(nameSpace)
-    , m_settings(settings) {}
+    : host_(host)
+    , port_(port)
+    , nameSpace_(nameSpace)
+    , settings_(settings) {}
 
 bool MsmClient::Login() {
-    m_channel.close();
-    if (!ServerCharset::byName(m_settings.charset))
-        return m_channel.fail(LineChannel::UnknownCharset,
-                              GatewayTexts::unknownCharset(m_settings.charset));
-    if (m_host.isEmpty() || m_port.isEmpty())
-        return m_channel.fail(LineChannel::BadServerText,
-                              QStringLiteral("Im Serverprofil fehlt MSMHOST oder MSMPORT."));
-    return m_channel.connectTo(m_host, m_port, m_settings, m_security) &&
-           m_channel.greet('M', m_nameSpace);
+    channel_.close();
+    if (!ServerCharset::byName(settings_.charset))
+        return channel_.fail(LineChannel::UnknownCharset,
+                             GatewayTexts::unknownCharset(settings_.charset));
+    if (host_.isEmpty() || port_.isEmpty())
+        return channel_.fail(LineChannel::BadServerText,
+                             QStringLiteral("Im Serverprofil fehlt MSMHOST oder MSMPORT."));
+    return channel_.connectTo(host_, port_, settings_, security_) &&
+           channel_.greet('M', nameSpace_);
 }
 
 bool MsmClient::Xecute(const QString &line, QString &written) {
-    return m_channel.run(line, true, written);
+    return channel_.run(line, true, written);
 }
 
 void MsmClient::Logout() {
-    m_channel.close();
+    channel_.close();
 }
 
 ServerAnswer MsmClient::run(const QString &line) {
@@ -43,33 +43,33 @@ ServerAnswer MsmClient::run(const QString &line) {
 
 ServerAnswer MsmClient::logOn(const QString &company, const QString &branch,
                               const QString &password) {
-    m_channel.takeResumeToken(); // the earlier log-on's token goes with it
+    channel_.takeResumeToken(); // the earlier log-on's token goes with it
     QString written;
-    const bool ok = m_channel.logOn(company, branch, password, true, written);
+    const bool ok = channel_.logOn(company, branch, password, true, written);
     const ServerAnswer result = answerOf(ok, written);
     if (result.ok() && !result->section(QLatin1Char('`'), 0, 0).isEmpty())
-        m_channel.registerResumeToken();
+        channel_.registerResumeToken();
     return result;
 }
 
 std::unique_ptr<RecordStream> MsmClient::recordsInFlight(int window) {
-    if (!m_channel.takesRecordsInFlight())
+    if (!channel_.takesRecordsInFlight())
         return nullptr;
     return std::make_unique<FlightRecords>(
-        m_channel, true, window, [this](bool ok, QString &text) { return answerOf(ok, text); },
+        channel_, true, window, [this](bool ok, QString &text) { return answerOf(ok, text); },
         [this] { return reopen(); });
 }
 
 Result<std::unique_ptr<ErpConnection>> MsmClient::reopen() {
-    const QByteArray token = m_channel.takeResumeToken();
+    const QByteArray token = channel_.takeResumeToken();
     if (token.isEmpty())
         return Failure{GatewayTexts::noResumeToken()};
-    auto fresh = std::make_unique<MsmClient>(m_host, m_port, m_nameSpace, m_settings);
-    fresh->setSecurity(m_security);
+    auto fresh = std::make_unique<MsmClient>(host_, port_, nameSpace_, settings_);
+    fresh->setSecurity(security_);
     if (!fresh->Login())
         return Failure{fresh->errorText() + ' ' + fresh->errorDetails()};
     QString written;
-    const bool resumed = fresh->m_channel.resume(token, true, written);
+    const bool resumed = fresh->channel_.resume(token, true, written);
     const ServerAnswer logon = fresh->answerOf(resumed, written);
     if (logon.ok() && !logon->section(QLatin1Char('`'), 0, 0).isEmpty())
         return std::unique_ptr<ErpConnection>(std::move(fresh));
@@ -82,9 +82,9 @@ ServerAnswer MsmClient::answerOf(bool ok, QString &written) const {
     if (ok)
         return std::move(written);
     LineFailure failure;
-    failure.mayHaveRun = m_channel.errorCode() == LineChannel::AnswerLost;
+    failure.mayHaveRun = channel_.errorCode() == LineChannel::AnswerLost;
     // A log-on the service held back ran no line: its own reason, not that of a failed line.
-    if (m_channel.errorCode() == LineChannel::LogonHeld) {
+    if (channel_.errorCode() == LineChannel::LogonHeld) {
         failure.text = errorText();
         failure.details = errorDetails();
         return failure;

@@ -71,8 +71,7 @@ public:
     using Reopen = std::function<Result<std::unique_ptr<ErpConnection>>()>;
 
     // capture: the answer is what the line wrote (the MSM kind), else P0.
-    FlightRecords(LineChannel &channel, bool capture, int window, AnswerOf answerOf,
-                  Reopen reopen);
+    FlightRecords(LineChannel &channel, bool capture, int window, AnswerOf answerOf, Reopen reopen);
 
     int window() const override { return window_; }
     Result<void, LineFailure> send(qint64 number, const QString &line) override;

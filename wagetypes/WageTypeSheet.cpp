@@ -201,7 +201,8 @@ bool WageTypeSheet::save(ErpServer &server, UserMessages &messages) {
         const QString assignment = value(i);
         if (assignment == noAssignment)
             continue;
-        const ServerAnswer answer = server.ServerExecute(AssignmentLines::write(row.key, assignment));
+        const ServerAnswer answer =
+            server.ServerExecute(AssignmentLines::write(row.key, assignment));
         if (!answer.ok()) {
             messages.show(UserMessage{QString(), WageTypeTexts::writeFailed(row.key, writtenCount),
                                       failureDetails(answer)});

@@ -71,8 +71,8 @@ private:
     QString rowText(const Row &row, const QString &value) const;
     bool readWageTypes(const QSqlDatabase &db, UserMessages &messages);
     void fillGrid(const QList<QString> &values);
-    bool removeUnwanted(ErpServer &server, UserMessages &messages,
-                        const QSet<QString> &keep, const QSet<QString> &written);
+    bool removeUnwanted(ErpServer &server, UserMessages &messages, const QSet<QString> &keep,
+                        const QSet<QString> &written);
 
     ListGridModel &lalist_;
     QList<Row> rows_;

@@ -178,9 +178,11 @@ public:
         QString error;
         for (int attempt = 0; attempt < 50; ++attempt) {
             // The import works in the user's context: the demo user logs on first.
-            const LogonResult logon =
-                channel.LogOn({QStringLiteral("bench"), QStringLiteral("1"), QStringLiteral("0"),
-                               QStringLiteral("demo"), {}});
+            const LogonResult logon = channel.LogOn({QStringLiteral("bench"),
+                                                     QStringLiteral("1"),
+                                                     QStringLiteral("0"),
+                                                     QStringLiteral("demo"),
+                                                     {}});
             if (logon.ok())
                 return true;
             error = logon.failure().text + QLatin1Char(' ') + logon.failure().details;

@@ -69,8 +69,11 @@ int main(int argc, char *argv[]) {
     if (!server.writeProfile(dir.path(), QStringLiteral("bench"),
                              ErpServerFixture::ProfileKind::Cache))
         fail(QStringLiteral("cannot write the profile"));
-    const LogonResult logon = gateway.LogOn(
-        {QStringLiteral("bench"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo"), {}});
+    const LogonResult logon = gateway.LogOn({QStringLiteral("bench"),
+                                             QStringLiteral("1"),
+                                             QStringLiteral("0"),
+                                             QStringLiteral("demo"),
+                                             {}});
     if (!logon.ok())
         fail(QStringLiteral("the demo user's log-on failed: ") + logon.failure().text +
              QLatin1Char(' ') + logon.failure().details);
@@ -100,9 +103,8 @@ int main(int argc, char *argv[]) {
                             " S ^PERSP(1,20,i)=(i#17+1)_\"`\"_(i#13+1)";
 
     WageTypesController controller(
-        nullptr, {[] { return QSqlDatabase::database(QStringLiteral("lohnart")); },
-                  &gateway,
-                  &messages});
+        nullptr,
+        {[] { return QSqlDatabase::database(QStringLiteral("lohnart")); }, &gateway, &messages});
 
     QList<double> bareReads, opens, bareWrites, saves;
     for (int round = 0; round < rounds; ++round) {

@@ -1,8 +1,8 @@
 #include "tests/app/EachWindow.h"
 
 #include "about/frmAbout.h"
-#include "core/Session.h"
 #include "app/FMStart.h"
+#include "core/Session.h"
 #include "export/PreviewTotalsWindow.h"
 #include "export/ProtocolsWindow.h"
 #include "export/kwpexport.h"

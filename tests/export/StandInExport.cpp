@@ -44,8 +44,7 @@ ExportRun::Outcome StandInExport::run(qint64 reccount) {
         qWarning("adocon: %s", qPrintable(opened.error));
     if (reccount == -2)
         reccount = payroll.expectedRecords().size();
-    const ExportRun::Outcome outcome =
-        exporter.run(session, view, reccount);
+    const ExportRun::Outcome outcome = exporter.run(session, view, reccount);
     session.adocon().close();
     return outcome;
 }

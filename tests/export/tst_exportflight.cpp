@@ -268,10 +268,10 @@ void ExportFlightTest::sharedLogOnRunsSideBySide() {
         runs[i].recordsInFlight = inFlight;
     }
     // The first run's serving process, to tell its progress record from others of the log-on.
-    const QByteArray firstPid =
-        first.server().ServerExecute(QStringLiteral("S P0=$J W:$F($ZV,\"MSM\") P0"))
-            .valueOr(QString())
-            .toLatin1();
+    const QByteArray firstPid = first.server()
+                                    .ServerExecute(QStringLiteral("S P0=$J W:$F($ZV,\"MSM\") P0"))
+                                    .valueOr(QString())
+                                    .toLatin1();
     NoProgressView view;
     ExportRun::Outcome secondOutcome = ExportRun::Outcome::NotStarted;
     runs[0].onLoop = [&](int turn) {

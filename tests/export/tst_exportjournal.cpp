@@ -143,9 +143,9 @@ void ExportJournalTest::journalAccountsForServer() {
     Session &session = run_->session;
     StandInConnection &server = *run_->server;
     const QHash<QString, Fault> failures{{QStringLiteral("refuse"), Fault::Refused},
-                                           {QStringLiteral("lost"), Fault::LostAnswer},
-                                           {QStringLiteral("fail"), Fault::FailedLine},
-                                           {QStringLiteral("drop"), Fault::Dropped}};
+                                         {QStringLiteral("lost"), Fault::LostAnswer},
+                                         {QStringLiteral("fail"), Fault::FailedLine},
+                                         {QStringLiteral("drop"), Fault::Dropped}};
     if (failures.contains(event))
         server.failAt(at + 1, failures[event], QStringLiteral("Lohnart gesperrt; ok?"));
     else if (event == QLatin1String("back-quote"))

@@ -19,10 +19,10 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -227,8 +227,8 @@ void ExportMainWindowTest::keyboardExport() {
     QFETCH(int, key);
     // One record at a time, so that the focus is looked at between two of them.
     GatewaySettings &settings = server_->session.server().settings();
-    const auto restore = qScopeGuard(
-        [&settings, inFlight = std::exchange(settings.recordsInFlight, 0)] {
+    const auto restore =
+        qScopeGuard([&settings, inFlight = std::exchange(settings.recordsInFlight, 0)] {
             settings.recordsInFlight = inFlight;
         });
     openMainWindow();
@@ -265,8 +265,8 @@ void ExportMainWindowTest::closingMainWindowMidRun() {
     // One record at a time: the meter then stands at the record about to be sent (in flight
     // it counts answers; that case is tst_exportflight's).
     GatewaySettings &settings = server_->session.server().settings();
-    const auto restore = qScopeGuard(
-        [&settings, inFlight = std::exchange(settings.recordsInFlight, 0)] {
+    const auto restore =
+        qScopeGuard([&settings, inFlight = std::exchange(settings.recordsInFlight, 0)] {
             settings.recordsInFlight = inFlight;
         });
     openMainWindow();
@@ -313,8 +313,8 @@ void ExportMainWindowTest::actionsDuringRun() {
     QSqlDatabase::removeDatabase(QStringLiteral("lohnart"));
     // One record at a time, so that the action comes between two records of the run.
     GatewaySettings &settings = server_->session.server().settings();
-    const auto restore = qScopeGuard(
-        [&settings, inFlight = std::exchange(settings.recordsInFlight, 0)] {
+    const auto restore =
+        qScopeGuard([&settings, inFlight = std::exchange(settings.recordsInFlight, 0)] {
             settings.recordsInFlight = inFlight;
         });
     openMainWindow();

@@ -99,7 +99,8 @@ ExportRun::Outcome ExportRunTest::runExport(ConnectedServer *on) {
         qWarning("payroll file: %s", qPrintable(payroll_->error()));
     ConnectedServer &connected = on ? *on : *connected_;
     Session &session = connected.session;
-    const OpenResult opened = session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()});
+    const OpenResult opened =
+        session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()});
     if (!opened.ok)
         qWarning("adocon: %s", qPrintable(opened.error));
     const ExportRun::Outcome outcome =

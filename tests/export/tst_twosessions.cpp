@@ -18,8 +18,8 @@ void TwoSessionsTest::previewAndExportStayApart() {
     b.payroll.addLines(5);
     ListGridModel listA, listB;
     qint64 reccountA = 0, reccountB = 0; // the previews' records
-    for (auto [side, list1, reccount] : {std::tuple{&a, &listA, &reccountA},
-                                         std::tuple{&b, &listB, &reccountB}}) {
+    for (auto [side, list1, reccount] :
+         {std::tuple{&a, &listA, &reccountA}, std::tuple{&b, &listB, &reccountB}}) {
         side->exporter.selection = {QStringLiteral("3, 1000"), QStringLiteral("202403")};
         Session &session = side->session;
         QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, side->payroll.path()}).ok);

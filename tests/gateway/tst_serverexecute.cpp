@@ -393,8 +393,9 @@ void TestServerExecute::emptyConnectionString() {
     LogonRecord logon;
     QVERIFY(connectProfile(logon, QStringLiteral("cache")).ok());
     const ErpConnection *control = logon.connection.get();
-    QVERIFY(logon.connection->logOn(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo"))
-                .ok());
+    QVERIFY(
+        logon.connection->logOn(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo"))
+            .ok());
     logon.ConnectionString.clear();
     QVERIFY(!CacheConnect(logon, gw().settings()).ok());
     QCOMPARE(logon.connection.get(), control);

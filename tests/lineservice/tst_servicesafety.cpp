@@ -287,7 +287,8 @@ void TestServiceSafety::profileAsksForTls() {
     QVERIFY(loadGatewaySettings(ini.fileName(), gateway.settings()).isEmpty());
 
     const LogonResult logon = gateway.LogOn(ErpServerFixture::demoUser("tls"));
-    const QString error = logon.ok() ? QString() : logon.failure().text + ' ' + logon.failure().details;
+    const QString error =
+        logon.ok() ? QString() : logon.failure().text + ' ' + logon.failure().details;
     const ServerAnswer answer = gateway.ServerExecute("S P0=6*7 W:$F($ZV,\"MSM\") P0");
     gateway.ServerLogout();
     QVERIFY2(logon.ok() == connects, qPrintable(error));

@@ -1,9 +1,9 @@
 #include "core/Session.h"
-#include "login/LogonFlow.h"
 #include "gateway/GetPiece.h"
 #include "gateway/Logon.h"
 #include "gateway/LogonSettings.h"
 #include "gateway/ServerCharset.h"
+#include "login/LogonFlow.h"
 #include "tests/support/ErpServerFixture.h"
 #include "tests/support/RecordedMessages.h"
 

@@ -29,8 +29,7 @@ private:
 };
 } // namespace
 
-ExportRun::Outcome TestExportRun::run(Session &session, ExportProgressView &view,
-                                      qint64 reccount) {
+ExportRun::Outcome TestExportRun::run(Session &session, ExportProgressView &view, qint64 reccount) {
     int &inFlight = session.server().settings().recordsInFlight;
     const int setting = std::exchange(inFlight, recordsInFlight);
     TestRunOrigin origin(*this);

@@ -98,9 +98,8 @@ void FMLartTest::init() {
     messages_->messages.clear();
     mainWindow_ = std::make_unique<QWidget>();
     controller_ = std::make_unique<WageTypesController>(
-        mainWindow_.get(),
-        WageTypesController::Dependencies{
-            [this] { return file_->database(); }, &gateway(), messages_});
+        mainWindow_.get(), WageTypesController::Dependencies{[this] { return file_->database(); },
+                                                             &gateway(), messages_});
 }
 
 void FMLartTest::cleanup() {

@@ -84,8 +84,7 @@ void WageTypeSaveTest::interruptedSave_data() {
     QTest::newRow("line 1 fails") << Fault::FailedLine << 1 << first << old;
     QTest::newRow("line 2 fails (the server refuses 101)")
         << Fault::FailedLine << 2 << second << firstWritten;
-    QTest::newRow("connection lost before line 2")
-        << Fault::Dropped << 2 << second << firstWritten;
+    QTest::newRow("connection lost before line 2") << Fault::Dropped << 2 << second << firstWritten;
     QTest::newRow("answer of line 2 lost") << Fault::LostAnswer << 2 << second << written;
     QTest::newRow("listing fails") << Fault::FailedLine << 3 << cleanup << written;
     QTest::newRow("removal fails") << Fault::FailedLine << 4 << cleanup << written;

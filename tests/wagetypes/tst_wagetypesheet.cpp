@@ -47,7 +47,9 @@ private slots:
 
 private:
     ErpServerFixture &server() { return connected_->fixture(); }
-    bool load(const LohnartFile &file) { return sheet_->load(file.database(), gateway(), *messages_); }
+    bool load(const LohnartFile &file) {
+        return sheet_->load(file.database(), gateway(), *messages_);
+    }
     // While it lives, the lines that contain marker are replaced by a line the server fails.
     LinesRewritten failing(const QString &marker);
 
