@@ -84,16 +84,13 @@ bool ServerRunRecord::available() const {
     return server_.keepsRunRecord();
 }
 
-bool ServerRunRecord::ask(const RunKey &key, QList<EarlierRun> &runs, QString *why) {
-    runs.clear();
+Result<QList<EarlierRun>> ServerRunRecord::ask(const RunKey &key) {
+    QList<EarlierRun> runs;
     if (!available())
-        return true;
+        return runs;
     const Result<QString> answer = server_.askRuns(key.period, key.clients.join(QLatin1Char(',')));
-    if (!answer) {
-        if (why)
-            *why = (answer.failure().text + QLatin1Char(' ') + answer.failure().details).trimmed();
-        return false;
-    }
+    if (!answer)
+        return answer.failure();
     // time`company`branch`user id`user name`workstation`records`begun`period`clients
     for (const QString &line : answer->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList piece = line.split(QLatin1Char('`'));
@@ -112,7 +109,7 @@ bool ServerRunRecord::ask(const RunKey &key, QList<EarlierRun> &runs, QString *w
         run.recordsTaken = piece[6];
         runs << run;
     }
-    return true;
+    return runs;
 }
 
 QString ServerRunRecord::note(const RunKey &key, qint64 recordsTaken, const QString &begun,

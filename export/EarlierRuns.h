@@ -53,8 +53,9 @@ public:
     // Whether the connection's line service keeps the record.
     bool available() const;
     // The completed runs noted for the key's period and any of its clients under the log-on's
-    // company and branch, newest first. False when the service could not be asked (*why).
-    bool ask(const RunKey &key, QList<EarlierRun> &runs, QString *why);
+    // company and branch, newest first; none where the service keeps no record. A failure when
+    // the service could not be asked.
+    Result<QList<EarlierRun>> ask(const RunKey &key);
     // Notes a completed run; for the journal "ja", or "nein: " and why.
     QString note(const RunKey &key, qint64 recordsTaken, const QString &begun,
                  const QString &workstation, const QString &userName);

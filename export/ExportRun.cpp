@@ -123,14 +123,13 @@ ExportRun::Outcome ExportRun::execute(qint64 reccount) {
     if (!namesClients(selection.clientKeyList))
         return notStarted(PayrollTexts::noClientMarked() + nothingSent);
     if (report_) {
-        QString error;
-        if (!report_->begin(selection, session_.sqltext(), &error)) {
-            // No error: the user chose not to send (an earlier run of the selection).
-            if (error.isEmpty()) {
+        if (const Result<void> begun = report_->begin(selection, session_.sqltext()); !begun) {
+            // No text: the user chose not to send (an earlier run of the selection).
+            if (begun.failure().text.isEmpty()) {
                 origin_.setExportButtonVisible(true);
                 return Outcome::NotStarted;
             }
-            return notStarted(error);
+            return notStarted(begun.failure().text);
         }
         reporting_ = true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -296,6 +297,124 @@ inline QString totalsDuringExport() {
 }
 inline QString totalsButton() {
     return QStringLiteral("&Summen ...");
+}
+
+// The journal: why a run does not begin or its journal stays incomplete.
+inline QString journalNotCreated(const QString &directory, const QString &why) {
+    return QStringLiteral("Das Exportjournal kann im Ordner \u201E%1\u201C nicht angelegt "
+                          "werden (%2). Ohne Journal wird nicht exportiert; bitte den "
+                          "Ordner unter [Export] JournalDirectory der Einstellungsdatei "
+                          "prüfen.")
+        .arg(QDir::toNativeSeparators(directory), why);
+}
+inline QString journalFolderNotCreated() {
+    return QStringLiteral("der Ordner kann nicht angelegt werden");
+}
+inline QString journalNotWritten(const QString &path, const QString &why) {
+    return QStringLiteral("Das Exportjournal \u201E%1\u201C kann nicht geschrieben werden "
+                          "(%2). Ohne Journal wird nicht exportiert.")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+inline QString journalEndNotWritten(const QString &path, const QString &why) {
+    return QStringLiteral("Das Ende des Exportjournals \u201E%1\u201C konnte nicht "
+                          "geschrieben werden (%2); das Journal ist unvollständig.")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+// The meter's text.
+inline QString meterText(qint64 position, qint64 upper) {
+    return QStringLiteral("Zeile %1 von %2").arg(position).arg(upper);
+}
+
+// Why a value cannot travel in a record (after the column's name).
+inline QString backquoteInValue() {
+    return QStringLiteral("enthält ein Backquote-Zeichen (`), das die Felder des "
+                          "Datensatzes trennt");
+}
+inline QString characterNotInCharset(const QString &shown, const QString &code) {
+    return QStringLiteral("enthält das Zeichen „%1“ (U+%2), das der Zeichensatz des "
+                          "ERP-Servers nicht darstellen kann")
+        .arg(shown, code);
+}
+
+// Regional settings that would send numbers or dates the server does not read.
+inline QString numbersFound(const QString &number) {
+    return QStringLiteral("Zahlen als \u201E%1\u201C").arg(number);
+}
+inline QString numbersNeeded(const QString &number) {
+    return QStringLiteral("Zahlen mit Dezimalkomma (\u201E%1\u201C)").arg(number);
+}
+inline QString numbersChange() {
+    return QStringLiteral("das Dezimaltrennzeichen \u201E,\u201C");
+}
+inline QString datesFound(const QString &date, const QString &format) {
+    return QStringLiteral("Datumsangaben als \u201E%1\u201C (kurzes Datumsformat "
+                          "\u201E%2\u201C)")
+        .arg(date, format);
+}
+inline QString datesNeeded(const QString &date) {
+    return QStringLiteral("Datumsangaben mit zweistelligem Tag und Monat und "
+                          "vierstelligem Jahr (\u201E%1\u201C)")
+        .arg(date);
+}
+inline QString datesChange() {
+    return QStringLiteral("das kurze Datumsformat \u201Edd.MM.yyyy\u201C");
+}
+inline QString chooseInRegionalSettings(const QString &changes) {
+    return QStringLiteral("in den Regionaleinstellungen %1 wählen").arg(changes);
+}
+inline QString regionalSettingsToGerman() {
+    return QStringLiteral("die Regionaleinstellungen auf Deutsch (Deutschland oder "
+                          "Österreich) stellen");
+}
+inline QString regionalSettingsWrong(const QString &localeName, const QString &found,
+                                     const QString &needed, const QString &settings,
+                                     const QString &iniPath) {
+    return QStringLiteral("Mit den Regionaleinstellungen dieses Arbeitsplatzes (%1) würden %2 "
+                          "gesendet; der ERP-Server braucht %3. Bitte %4 oder in der "
+                          "Einstellungsdatei \u201E%5\u201C unter [Regional] die Zeile "
+                          "Locale=de_DE eintragen. Beides gilt erst nach einem Neustart des "
+                          "Programms.")
+        .arg(localeName, found, needed, settings, QDir::toNativeSeparators(iniPath));
+}
+
+// Reading journals: why a file is no journal or an incomplete one, as the protocols list it.
+inline QString journalNotAFile() {
+    return QStringLiteral("keine gewöhnliche Datei");
+}
+inline QString journalTooLarge() {
+    return QStringLiteral("größer als 16 MiB, kein Exportjournal");
+}
+inline QString journalNotUtf8() {
+    return QStringLiteral("keine UTF-8-Datei, kein Exportjournal");
+}
+inline QString notAJournal() {
+    return QStringLiteral("kein Exportjournal");
+}
+inline QString journalOtherFormat() {
+    return QStringLiteral("kein Exportjournal dieses Formats");
+}
+inline QString journalEndsMidLine() {
+    return QStringLiteral("die Datei endet mitten in einer Zeile");
+}
+inline QString journalEndPartly() {
+    return QStringLiteral("das Ende des Laufs fehlt zum Teil");
+}
+inline QString journalNeverEnded() {
+    return QStringLiteral("der Lauf hat begonnen und nie geendet");
+}
+inline QString runUnended() {
+    return QStringLiteral("begonnen, nicht beendet");
+}
+inline QString runCut(const QString &problem) {
+    return QStringLiteral("unvollständig: ") + problem;
+}
+inline QString runUnreadable(const QString &problem) {
+    return QStringLiteral("nicht gelesen: ") + problem;
+}
+inline QString pdfNotWritten(const QString &path, const QString &why) {
+    return QStringLiteral("Die PDF-Datei \u201E%1\u201C kann nicht geschrieben werden (%2).")
+        .arg(QDir::toNativeSeparators(path), why);
 }
 
 } // namespace ExportTexts

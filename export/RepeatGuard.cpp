@@ -10,25 +10,25 @@ RepeatGuard::RepeatGuard(Session &session, ExportJournal &journal,
     , journal_(journal)
     , confirm_(std::move(confirm)) {}
 
-bool RepeatGuard::begin(const ExportSelection &selection, const QString &query, QString *error) {
+Result<void> RepeatGuard::begin(const ExportSelection &selection, const QString &query) {
     key_ = runKey(session_.server().logon(), selection);
-    QList<EarlierRun> noted;
-    QString why;
-    const bool asked = ServerRunRecord(session_.server()).ask(key_, noted, &why);
-    const QList<EarlierRun> earlier =
-        mergeEarlierRuns(earlierRunsInJournals(ExportJournal::directoryOf(session_), key_), noted);
+    const Result<QList<EarlierRun>> noted = ServerRunRecord(session_.server()).ask(key_);
+    const QList<EarlierRun> earlier = mergeEarlierRuns(
+        earlierRunsInJournals(ExportJournal::directoryOf(session_), key_), noted.valueOr({}));
     ExportSelection confirmed = selection;
     if (!earlier.isEmpty()) {
         QString question = describeEarlierRuns(key_, earlier);
-        if (!asked)
-            question += QLatin1Char(' ') + ExportTexts::repeatServerUnasked(why);
-        if (!confirm_(question)) {
-            error->clear();
-            return false;
+        if (!noted) {
+            const Failure &why = noted.failure();
+            question +=
+                QLatin1Char(' ') + ExportTexts::repeatServerUnasked(
+                                       (why.text + QLatin1Char(' ') + why.details).trimmed());
         }
+        if (!confirm_(question))
+            return Failure{};
         confirmed.repeatConfirmed = earlierRunsNote(earlier);
     }
-    return journal_.begin(confirmed, query, error);
+    return journal_.begin(confirmed, query);
 }
 
 void RepeatGuard::lineTaken(const ReportRow &row) {

@@ -22,7 +22,7 @@ public:
                 std::function<bool(const QString &earlierRuns)> confirm);
 
     // False with an empty *error when the user chose not to send again: nothing is sent.
-    bool begin(const ExportSelection &selection, const QString &query, QString *error) override;
+    Result<void> begin(const ExportSelection &selection, const QString &query) override;
     void lineTaken(const ReportRow &row) override;
     void lineUncertain(const ReportRow &row) override;
     void end(const ExportEnd &end) override;

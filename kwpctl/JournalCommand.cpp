@@ -39,9 +39,8 @@ int writePdf(CommandContext &context, const QString &directory) {
         return context.fail(QStringLiteral("Das Exportjournal \u201E%1\u201C kann nicht gelesen "
                                            "werden: %2.")
                                 .arg(QDir::toNativeSeparators(path), run.problem));
-    QString error;
-    if (!writeProtocolPdf(run, arguments[1], &error))
-        return context.fail(error);
+    if (const Result<void> written = writeProtocolPdf(run, arguments[1]); !written)
+        return context.fail(written.failure().text);
     if (run.state != JournalRun::State::Ended)
         QTextStream(stderr) << "Das Journal ist nicht vollständig: " << run.outcome() << ".\n";
     return Success;

@@ -99,8 +99,8 @@ class TimedJournal : public ExportReport {
 public:
     explicit TimedJournal(const Session &session)
         : journal(session) {}
-    bool begin(const ExportSelection &selection, const QString &query, QString *error) override {
-        return journal.begin(selection, query, error);
+    Result<void> begin(const ExportSelection &selection, const QString &query) override {
+        return journal.begin(selection, query);
     }
     void lineTaken(const ReportRow &row) override {
         timer.start();
