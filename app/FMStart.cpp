@@ -25,9 +25,9 @@
 
 #include <algorithm>
 
-FMStart::FMStart(Session &session, const PayrollSource &source, QWidget *parent)
+FMStart::FMStart(Session &programSession, const PayrollSource &source, QWidget *parent)
     : QMainWindow(parent)
-    , session(session)
+    , session(programSession)
     , payrollSource(source)
     , server{[] { return true; }, [] {}}
     , endProgram([](int code) { QCoreApplication::exit(code); }) {
@@ -160,8 +160,8 @@ void FMStart::giveWayToScreen(const FittedLayout &layout, const QList<QWidget *>
     // The controls above the preview stay whole; they draw closer where there is room between
     // them: the buttons towards the period, then both towards the clients, then the right
     // margin narrows. The preview gives way, down to a few rows.
-    const auto take = [&tooWide](int room) {
-        const int taken = std::min(tooWide, room);
+    const auto take = [&tooWide](int space) {
+        const int taken = std::min(tooWide, space);
         tooWide -= taken;
         return taken;
     };

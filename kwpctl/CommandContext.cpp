@@ -41,9 +41,9 @@ QCommandLineOption branch() {
 }
 } // namespace CommonOptions
 
-CommandContext::CommandContext(const QCommandLineParser &options, const QString &usage)
-    : options(options)
-    , usage(usage)
+CommandContext::CommandContext(const QCommandLineParser &parser, const QString &usageText)
+    : options(parser)
+    , usage(usageText)
     , session(messages) {}
 
 int CommandContext::failUsage(const QString &problem) {

@@ -39,8 +39,8 @@ WageTypeGrid::WageTypeGrid(QWidget *parent)
 }
 
 bool WageTypeGrid::fromSource(const QDropEvent *event) const {
-    const auto *data = qobject_cast<const CategoryDragData *>(event->mimeData());
-    return source_ && data && data->sourceControl() == source_ &&
+    const auto *dragged = qobject_cast<const CategoryDragData *>(event->mimeData());
+    return source_ && dragged && dragged->sourceControl() == source_ &&
            source_->objectName() == QLatin1String("list1");
 }
 
