@@ -373,9 +373,10 @@ FLIGHT(q) ; A record of a run in flight: "F", capture digit, the run's id (eight
  I $S(%KWPS("capnow"):%KWPO,1:%KWPP)="" S $P(^KWPRUN(who,run),"`",2,3)=seq_"`"
  E  S $P(^KWPRUN(who,run),"`",3,4)="`R",%KWPS("run")="" K ^KWPRUN(who,run,"go")
  ; The reply of REPLY(0,"",P0,output) in its frame, queued: while the next records are already
- ; here, their replies go out together (RDFRAME), or once a few kilobytes are due
+ ; here, their replies go out together (RDFRAME), at the latest once a kilobyte is due (about 25
+ ; replies: should a record hang, few answers of records before it wait behind it)
  S %KWPS("out")=%KWPS("out")_$E(100000033+$L(%KWPP)+$L(%KWPO),2,9)_"00000001000000000"_$E(100000000+$L(%KWPP),2,9)_%KWPP_$E(100000000+$L(%KWPO),2,9)_%KWPO
- D:$L(%KWPS("out"))>4096 DRAIN
+ D:$L(%KWPS("out"))>1024 DRAIN
  Q
  ;
 BEGIN(who,run) ; The opening record of run: the connection's earlier run gives way to it (its client
