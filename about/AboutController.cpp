@@ -2,6 +2,7 @@
 
 #include "about/AboutSettings.h"
 #include "about/frmAbout.h"
+#include "common/ProgramDocuments.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "about/AboutSettings.h"
 
 #include "about/AboutTexts.h"
+#include "common/ProgramDocuments.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 
@@ -32,22 +32,12 @@ AboutSettings readAboutSettings(const QString &iniPath, const QString &documents
     AboutSettings settings;
     settings.mail =
         readLink(ini, QStringLiteral("Mail"), QString::fromUtf8(AboutTexts::defaultMailText),
-                 QUrl::fromLocalFile(documents.filePath(QStringLiteral("README.md"))));
+                 QUrl::fromLocalFile(clerkGuidePath(documents.absolutePath())));
     settings.web =
         readLink(ini, QStringLiteral("Web"), QString::fromUtf8(AboutTexts::defaultWebText),
                  QUrl::fromLocalFile(documents.absolutePath() + QLatin1Char('/')));
     settings.systemInfoProgram = iniText(ini, QStringLiteral("SystemInfo")).trimmed();
     return settings;
-}
-
-QString installedDocumentsFolder() {
-#ifdef Q_OS_WIN
-    // The Windows installer puts the documents beside the program.
-    return QCoreApplication::applicationDirPath();
-#else
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/doc/kwp-import"));
-#endif
 }
 
 QUrl linkTarget(const QString &text) {

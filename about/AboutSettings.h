@@ -18,12 +18,9 @@ struct AboutSettings {
 };
 
 // Reads group [About] of iniPath. Links not set there lead to the program's own documents
-// in documentsFolder: the mail link to its README, the web link to the folder.
+// in documentsFolder: the help link (the mail link's place) to the clerk's guide, the web link
+// to the folder.
 AboutSettings readAboutSettings(const QString &iniPath, const QString &documentsFolder);
-
-// The program's documents as installed: share/doc/kwp-import beside the program's folder
-// (on Windows the program's folder itself).
-QString installedDocumentsFolder();
 
 // A link target as a site writes it: a URL with its scheme, a mail address, or a file path.
 QUrl linkTarget(const QString &text);

@@ -4,6 +4,9 @@
 #include "about/ProgramIcon.h"
 #include "common/UserMessages.h"
 #include "core/Version.h"
+#include "widgets/FittedLayout.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/Twips.h"
 
 #include <QDesktopServices>
@@ -11,6 +14,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 QString text(const char *utf8) {
@@ -21,11 +26,11 @@ QString text(const char *utf8) {
 // cut into the window.
 class EtchedLine : public QWidget {
 public:
-    EtchedLine(int dpi, QWidget *parent)
+    EtchedLine(const FittedLayout &layout, QWidget *parent)
         : QWidget(parent)
-        , grey_(twipsToPixels(90, dpi), twipsToPixels(2445, dpi), twipsToPixels(5654, dpi))
-        , whiteLeft_(twipsToPixels(105, dpi))
-        , whiteY_(twipsToPixels(2460, dpi)) {
+        , grey_(layout.twips(90), layout.twips(2445), layout.twips(5654))
+        , whiteLeft_(layout.twips(105))
+        , whiteY_(std::max(layout.twips(2460), grey_.y + 1)) {
         setGeometry(grey_.left, grey_.y, grey_.right - grey_.left + 1, whiteY_ - grey_.y + 2);
     }
 
@@ -57,11 +62,12 @@ frmAbout::frmAbout(const AboutSettings &settings, const SystemInfoSources &syste
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowIcon(programIcon());
-    const int dpi = logicalDpiX();
-    const auto place = [dpi](QWidget *widget, const char *name, int left, int top, int width,
-                             int height) {
+    // Drawn in twips for an 8-point dialog font, widened in proportion for a wider one.
+    const FittedLayout layout(this);
+    const auto place = [&layout](QWidget *widget, const char *name, int left, int top, int width,
+                                 int height) {
         widget->setObjectName(QLatin1String(name));
-        widget->setGeometry(twipsRect(left, top, width, height, dpi));
+        widget->setGeometry(layout.twipsRect(left, top, width, height));
     };
     const auto label = [this, &place](const char *name, const QString &caption, int left, int top,
                                       int width, int height) {
@@ -71,9 +77,14 @@ frmAbout::frmAbout(const AboutSettings &settings, const SystemInfoSources &syste
         place(widget, name, left, top, width, height);
         return widget;
     };
-    const auto link = [&label](const char *name, const AboutLink &target, int left, int top,
-                               int width, int height) {
-        QLabel *widget = label(name, linkLabelText(target), left, top, width, height);
+    const auto link = [this, &place](const char *name, const AboutLink &target, int left, int top,
+                                     int width, int height) {
+        auto *widget = new LinkLabel(linkLabelText(target), this);
+        widget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        place(widget, name, left, top, width, height);
+        if (target.target.isValid())
+            widget->setTarget(QString::fromUtf8(target.target.toEncoded()));
+        widget->setAccessibleName(target.text);
         widget->setTextFormat(Qt::RichText);
         widget->setWordWrap(false);
         widget->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -99,7 +110,7 @@ frmAbout::frmAbout(const AboutSettings &settings, const SystemInfoSources &syste
     Description = label("Description", text(AboutTexts::descriptionLabel), 1080, 1560, 975, 495);
     lblDescription = label("lblDescription", text(AboutTexts::description), 2290, 1560, 3135, 495);
     Erstellt = label("Erstellt", text(AboutTexts::dates), 1080, 2160, 4455, 255);
-    Line1 = new EtchedLine(dpi, this);
+    Line1 = new EtchedLine(layout, this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Image1 = picture("Image1", QStringLiteral(":/about/banner.png"), 480, 2640, 3255, 795);
     Image1->setScaledContents(true);
@@ -124,24 +135,28 @@ frmAbout::frmAbout(const AboutSettings &settings, const SystemInfoSources &syste
     connect(ctHyperLink1, &QLabel::linkActivated, this, &frmAbout::openLink);
     connect(ctHyperLink2, &QLabel::linkActivated, this, &frmAbout::openLink);
 
-    QScreen *screen = this->screen();
-    const QRect client = designedGeometry(*screen);
+    const QRect client = designedGeometry();
     setFixedSize(client.size());
     setGeometry(client);
-    // A heading word wider than its designed box (a larger font than the layout was drawn
-    // for) would be cut off: it may take the room up to the value column.
+    keepOnScreen(this);
+    // A heading word wider than its designed box would be cut off: it may take the room up to
+    // the value column.
     for (QLabel *heading : {Producktname, Version, lblMail, Description}) {
         const int needed = heading->fontMetrics().horizontalAdvance(heading->text()) + 2;
-        const int room = twipsToPixels(2280, dpi) - heading->x();
+        const int room = layout.twips(2280) - heading->x();
         if (needed > heading->width())
             heading->resize(qMin(needed, room), heading->height());
     }
     Form_Load();
 }
 
-QRect frmAbout::designedGeometry(const QScreen &screen) {
-    const int dpi = qRound(screen.logicalDotsPerInchX());
-    return twipsRect(2340, 1935, 8250, 3795, dpi).translated(screen.geometry().topLeft());
+QRect frmAbout::designedGeometry() const {
+    const QScreen *screen = this->screen();
+    const int dpi = qRound(screen->logicalDotsPerInchX());
+    const FittedLayout layout(this);
+    return {QPoint(twipsToPixels(2340, dpi), twipsToPixels(1935, dpi)) +
+                screen->geometry().topLeft(),
+            QSize(layout.twips(8250), layout.twips(3795))};
 }
 
 void frmAbout::Form_Load() {

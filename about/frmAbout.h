@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class LinkLabel;
 class QLabel;
 class QPushButton;
 class UserMessages;
@@ -18,9 +19,9 @@ public:
     frmAbout(const AboutSettings &settings, const SystemInfoSources &systemInfo,
              UserMessages &messages, QWidget *parent = nullptr);
 
-    // The client area's designed place: 2340, 1935 twips from the screen's top left corner,
-    // 8250 x 3795 twips.
-    static QRect designedGeometry(const QScreen &screen);
+    // The client area's designed place: 2340, 1935 twips from its screen's top left corner,
+    // 8250 x 3795 twips (widened for a wider font than the design's).
+    QRect designedGeometry() const;
 
 private:
     QLabel *picIcon;
@@ -29,7 +30,7 @@ private:
     QLabel *Version;
     QLabel *lblVersion;
     QLabel *lblMail; // heading of the mail link
-    QLabel *ctHyperLink1;
+    LinkLabel *ctHyperLink1;
     QLabel *Description;
     QLabel *lblDescription;
     QLabel *Erstellt;
@@ -37,7 +38,7 @@ private:
     QLabel *Image1;
     QPushButton *cmdOK;
     QPushButton *cmdSysInfo;
-    QLabel *ctHyperLink2;
+    LinkLabel *ctHyperLink2;
     QLabel *Image2;
 
     void Form_Load();

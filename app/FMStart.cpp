@@ -1,5 +1,7 @@
 #include "app/FMStart.h"
 
+#include "app/MainWindowTexts.h"
+
 #include "core/ClientKeys.h"
 #include "core/PayrollLists.h"
 #include "core/PayrollStartup.h"
@@ -10,6 +12,7 @@
 #include "core/WindowCaption.h"
 #include "widgets/FittedLayout.h"
 #include "widgets/ListGrid.h"
+#include "widgets/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,6 +22,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <algorithm>
 
 FMStart::FMStart(Session &session, const PayrollSource &source, QWidget *parent)
     : QMainWindow(parent)
@@ -45,6 +50,9 @@ void FMStart::buildMenu() {
     datei->setObjectName(QStringLiteral("Datei"));
     QAction *mLogin = datei->addAction(QStringLiteral("&Login"));
     mLogin->setObjectName(QStringLiteral("mLogin"));
+    // The runs' protocols, beside the entries the window always had.
+    QAction *protocols = datei->addAction(QStringLiteral("&Exportprotokolle ..."));
+    protocols->setObjectName(QStringLiteral("mProtokolle"));
     datei->addSeparator()->setObjectName(QStringLiteral("nil"));
     QAction *beenden = datei->addAction(QStringLiteral("&Beenden"));
     beenden->setObjectName(QStringLiteral("Beenden"));
@@ -60,6 +68,7 @@ void FMStart::buildMenu() {
     hilfeUeber->setObjectName(QStringLiteral("HilfeUeber"));
 
     connect(mLogin, &QAction::triggered, this, &FMStart::loginRequested);
+    connect(protocols, &QAction::triggered, this, &FMStart::protocolsRequested);
     connect(beenden, &QAction::triggered, this, &QWidget::close);
     connect(mlart, &QAction::triggered, this, &FMStart::wageTypesRequested);
     connect(hilfeUeber, &QAction::triggered, this, &FMStart::aboutRequested);
@@ -70,7 +79,6 @@ void FMStart::buildControls() {
     setCentralWidget(area);
     // Drawn in twips for an 8-point dialog font, widened in proportion for a wider one.
     const FittedLayout layout(area);
-    area->setFixedSize(layout.twips(10515), layout.twips(7380));
 
     auto *label2 = new QLabel(QStringLiteral("Mandant:"), area);
     label2->setObjectName(QStringLiteral("Label2"));
@@ -78,11 +86,13 @@ void FMStart::buildControls() {
 
     mandant = new ListGrid(area);
     mandant->setObjectName(QStringLiteral("mandant"));
+    mandant->setAccessibleName(MainWindowTexts::clientsName());
     mandant->setGeometry(layout.twipsRect(840, 240, 4695, 975));
     mandant->addColumn(QStringLiteral("Nr."), 30, ListGridModel::Centred);
     mandant->addColumn(QStringLiteral("Mandant"), 250, ListGridModel::Left);
     mandant->addColumn(QString(), 25, ListGridModel::Centred);
     mandant->grid().setCheckColumn(clientMarkColumn);
+    label2->setBuddy(mandant);
 
     auto *label1 = new QLabel(QStringLiteral("Periode:"), area);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -96,6 +106,10 @@ void FMStart::buildControls() {
     // not take it as a choice from the list (only a choice refreshes the preview).
     periode->setCompleter(nullptr);
     periode->lineEdit()->installEventFilter(this);
+    // Named by what it is, not by the period it shows.
+    periode->setAccessibleName(MainWindowTexts::periodName());
+    periode->lineEdit()->setAccessibleName(MainWindowTexts::periodName());
+    label1->setBuddy(periode);
     periode->setGeometry(layout.twipsRect(6600, 240, 975, 315));
     // A wider font than the layout was drawn for must not cut off the six digits of a period.
     periode->setMinimumContentsLength(6);
@@ -105,21 +119,64 @@ void FMStart::buildControls() {
     exportButton->setObjectName(QStringLiteral("export"));
     exportButton->setGeometry(layout.twipsRect(8640, 240, 1335, 375));
 
+    // The totals of what "Export" would send, for the comparison before it: in the free room
+    // below the period, beside the designed controls.
+    totals = new QPushButton(QStringLiteral("&Summen ..."), area);
+    totals->setObjectName(QStringLiteral("totals"));
+    totals->setGeometry(layout.twipsRect(6600, 720, 975, 375));
+
     Command1 = new QPushButton(QStringLiteral("Beenden"), area);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(layout.twipsRect(8640, 720, 1335, 375));
 
     list1 = new ListGrid(area);
     list1->setObjectName(QStringLiteral("list1"));
+    list1->setAccessibleName(MainWindowTexts::previewName());
     list1->setGeometry(layout.twipsRect(240, 1320, 9855, 5895));
     for (const PreviewColumn &column : designedPreviewColumns())
         list1->addColumn(column.heading, column.width, column.alignment);
 
+    area->setFixedSize(layout.twips(10515), layout.twips(7380));
+    giveWayToScreen(layout, {label1, periode}, {exportButton, Command1});
+    adjustSize();
+    keepOnScreen(this);
+
     connect(exportButton, &QPushButton::clicked, this,
             [this] { emit exportRequested(previewRecords_); });
+    connect(totals, &QPushButton::clicked, this, &FMStart::totalsRequested);
     connect(Command1, &QPushButton::clicked, this, &FMStart::endAtOnce);
     connect(&mandant->grid(), &ListGridModel::markChanged, this, &FMStart::selectionChanged);
     connect(periode, &QComboBox::activated, this, &FMStart::selectionChanged);
+}
+
+void FMStart::giveWayToScreen(const FittedLayout &layout, const QList<QWidget *> &period,
+                              const QList<QWidget *> &buttons) {
+    QWidget *area = centralWidget();
+    const QSize room = clientRoom(this) - QSize(0, menuBar()->sizeHint().height());
+    int tooWide = std::max(0, area->width() - room.width());
+    const int tooTall = std::max(0, area->height() - room.height());
+    if (tooWide == 0 && tooTall == 0)
+        return;
+    // The controls above the preview stay whole; they draw closer where there is room between
+    // them: the buttons towards the period, then both towards the clients, then the right
+    // margin narrows. The preview gives way, down to a few rows.
+    const auto take = [&tooWide](int room) {
+        const int taken = std::min(tooWide, room);
+        tooWide -= taken;
+        return taken;
+    };
+    const int buttonsLeft = take(layout.twips(8640 - 7575 - 120));
+    const int periodLeft = take(layout.twips(5880 - 5535 - 120));
+    const int margin = take(layout.twips(10515 - 9975 - 240));
+    for (QWidget *button : buttons)
+        button->move(button->x() - buttonsLeft - periodLeft, button->y());
+    for (QWidget *widget : period)
+        widget->move(widget->x() - periodLeft, widget->y());
+    const int narrower = buttonsLeft + periodLeft + margin;
+    const int fewestRows = list1->fittingSize(3, false).height();
+    const int shorter = std::min(tooTall, std::max(0, list1->height() - fewestRows));
+    list1->resize(list1->width() - narrower, list1->height() - shorter);
+    area->setFixedSize(area->width() - narrower, area->height() - shorter);
 }
 
 bool FMStart::Form_Load() {
@@ -174,7 +231,9 @@ FillOutcome FMStart::fillPreview() {
 
 bool FMStart::refresh1() {
     const FillOutcome filled = fillPreview();
-    if (!filled.ok)
+    if (filled.ok)
+        emit previewRefreshed();
+    else
         session.messages.tell(
             filled.message +
                 QStringLiteral(" Die Liste zeigt weiter die zuletzt gelesene Vorschau."),
@@ -199,7 +258,19 @@ ExportSelection FMStart::exportSelection() const {
 }
 
 void FMStart::setExportButtonVisible(bool visible) {
+    if (!visible && focusWidget() == exportButton) {
+        // Hidden, the button would hand the keyboard to "Beenden", and the next Space would end
+        // the program without log-off. The preview takes it, where keys change nothing.
+        list1->setFocus(Qt::OtherFocusReason);
+        focusParked = true;
+    }
     exportButton->setVisible(visible);
+    if (visible && focusParked) {
+        focusParked = false;
+        // Back to the button that started the run, unless the user went elsewhere meanwhile.
+        if (focusWidget() == list1)
+            exportButton->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FMStart::exportEnded() {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class FittedLayout;
 class ListGrid;
 class QComboBox;
 class QLabel;
@@ -17,8 +18,8 @@ class Session;
 // The main window: its load handler is the program's start-up, its unload handler the
 // program's orderly end. It only wires its widgets to the payroll logic; the windows it opens
 // (export, login, wage types, About) are plugged in through its signals; the export sees it
-// through ExportMainWindow. Its controls are its own: mandant, periode, export, Command1 and
-// list1 (object names as the controls').
+// through ExportMainWindow. Its controls are its own: mandant, periode, export, totals, Command1
+// and list1 (object names as the controls').
 class FMStart : public QMainWindow, public ExportMainWindow {
     Q_OBJECT
 public:
@@ -59,6 +60,11 @@ signals:
     void loginRequested();
     void wageTypesRequested();
     void aboutRequested();
+    // The window "Exportprotokolle", the totals of the selection ("Summen ..."), and a preview
+    // filled anew.
+    void protocolsRequested();
+    void totalsRequested();
+    void previewRefreshed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -70,6 +76,7 @@ private:
     ListGrid *mandant;
     QComboBox *periode;
     QPushButton *exportButton; // the button "Export"
+    QPushButton *totals;       // the button "Summen ..."
     QPushButton *Command1;     // the button "Beenden"
     ListGrid *list1;
 
@@ -80,6 +87,7 @@ private:
     bool ended = false;
     bool previewBehind = false;     // marks or period changed while an export ran
     bool unloadAfterExport = false; // closed while an export ran
+    bool focusParked = false;       // the keyboard left the hidden "Export" for the preview
     qint64 previewRecords_ = 0;
 
     // A change of the marks or a period chosen: the preview follows, after a running export.
@@ -88,6 +96,10 @@ private:
     FillOutcome fillPreview();
     void buildMenu();
     void buildControls();
+    // A screen with less room than the designed window: the preview grid gives way, the
+    // controls above it stay whole.
+    void giveWayToScreen(const FittedLayout &layout, const QList<QWidget *> &period,
+                         const QList<QWidget *> &buttons);
     bool failStartup(const QString &text, const QString &details);
     void endAtOnce();
 };

@@ -1,16 +1,23 @@
 #include "app/ProgramWindows.h"
 
 #include "app/FMStart.h"
+#include "common/ProgramDocuments.h"
 #include "core/PayrollDatabase.h"
 #include "core/Session.h"
 
 ProgramWindows::ProgramWindows(Session &session, FMStart &mainWindow, const QString &logonArguments)
-    : exporter(session, mainWindow, mainWindow)
+    : help(clerkGuidePath(), session.messages)
+    , exporter(session, mainWindow, mainWindow)
     , login(session, mainWindow)
     , about(&mainWindow, session.messages, payrollIniPath())
     , wageTypes(&mainWindow,
                 {[&session] { return session.adocon.database(); }, gatewayChannel(session.gateway),
-                 &session.messages, [&session] { return session.exportRunning; }}) {
+                 &session.messages, [&session] { return session.exportRunning; }})
+    , protocols(&mainWindow, session)
+    , totals(&mainWindow, {[&session] { return session.adocon.database(); },
+                           [&session] { return session.sqltext; },
+                           [&mainWindow] { return mainWindow.exportSelection(); },
+                           [&session] { return session.exportRunning; }}) {
     QObject::connect(&mainWindow, &FMStart::exportRequested, &exporter, &ExportController::start);
     QObject::connect(&mainWindow, &FMStart::loginRequested, &login, &LoginController::showFromMenu);
     QObject::connect(&login, &LoginController::programEndRequested, &mainWindow,
@@ -18,6 +25,12 @@ ProgramWindows::ProgramWindows(Session &session, FMStart &mainWindow, const QStr
     QObject::connect(&mainWindow, &FMStart::wageTypesRequested, &wageTypes,
                      &WageTypesController::open);
     QObject::connect(&mainWindow, &FMStart::aboutRequested, &about, &AboutController::open);
+    QObject::connect(&mainWindow, &FMStart::protocolsRequested, &protocols,
+                     &ProtocolsController::open);
+    QObject::connect(&mainWindow, &FMStart::totalsRequested, &totals,
+                     &PreviewTotalsController::open);
+    QObject::connect(&mainWindow, &FMStart::previewRefreshed, &totals,
+                     &PreviewTotalsController::previewChanged);
     mainWindow.setServerHooks(
         {[this, &session, logonArguments] {
              return session.gateway.ServerLogin(

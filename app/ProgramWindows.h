@@ -2,8 +2,11 @@
 
 #include "about/AboutController.h"
 #include "export/ExportController.h"
+#include "export/PreviewTotalsWindow.h"
+#include "export/ProtocolsWindow.h"
 #include "login/LoginController.h"
 #include "wagetypes/WageTypesController.h"
+#include "widgets/HelpKey.h"
 
 class FMStart;
 class Session;
@@ -20,8 +23,11 @@ public:
     // windows and the server.
     void programEnding();
 
+    HelpKey help; // F1 in every window: the clerk's guide
     ExportController exporter;
     LoginController login;
     AboutController about;
     WageTypesController wageTypes;
+    ProtocolsController protocols;
+    PreviewTotalsController totals;
 };

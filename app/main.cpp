@@ -5,6 +5,7 @@
 #include "core/ProgramIni.h"
 #include "core/Session.h"
 #include "core/Version.h"
+#include "widgets/Accessibility.h"
 #include "widgets/DialogFont.h"
 #include "widgets/MessageBoxMessages.h"
 
@@ -35,9 +36,10 @@ int main(int argc, char *argv[]) {
     }
     QApplication app(argc, argv);
     installGermanQtTexts(app, QCoreApplication::applicationDirPath());
-    // The windows have fixed layouts, drawn for an 8-point dialog font: a larger default font
-    // would cut off the period and the grids' values.
+    // The user's dialog font, at least the 8 points the fixed layouts were drawn for; they
+    // widen with a larger one.
     QApplication::setFont(dialogFont(QApplication::font()));
+    installAccessibleRoles();
     MessageBoxMessages messageBoxes;
 
     const ProgramIni ini = loadProgramIni();

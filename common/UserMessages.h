@@ -21,6 +21,13 @@ public:
               const QString &details = QString()) {
         show(UserMessage{title, text, details});
     }
+
+    // Asks a question with the buttons "Ja" and "Nein", "Nein" the default; true for "Ja".
+    // Where nobody can answer (standard error), the answer is "Nein".
+    virtual bool confirm(const UserMessage &question) {
+        show(question);
+        return false;
+    }
 };
 
 // The application title, used where a message box has no title of its own.

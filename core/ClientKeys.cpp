@@ -10,6 +10,10 @@ QString clientKeyList(const QStringList &numbers) {
     return keys + QStringLiteral("1000");
 }
 
+bool namesClients(const QString &keys) {
+    return keys != clientKeyList(QStringList());
+}
+
 QStringList markedClientNumbers(const ListGridModel &mandant) {
     QStringList numbers;
     for (int row = 0; row < mandant.rows(); ++row)

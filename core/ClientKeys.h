@@ -11,6 +11,9 @@ inline constexpr int clientMarkColumn = 3;
 // The client numbers, each followed by ", ", then "1000": "3, 999, 1000"; "1000" alone for none.
 QString clientKeyList(const QStringList &numbers);
 
+// False for the key list of no client ("1000" alone): nothing of the payroll belongs to it.
+bool namesClients(const QString &clientKeyList);
+
 // The client numbers (column 1) of the marked rows of the client list, in row order.
 QStringList markedClientNumbers(const ListGridModel &mandant);
 

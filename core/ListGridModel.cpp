@@ -166,6 +166,17 @@ QVariant ListGridModel::data(const QModelIndex &index, int role) const {
         if (column == checkableColumn)
             return isChecked(index.row(), column) ? QStringLiteral("\u2714") : QString();
         return cellText(index.row(), column);
+    // A check cell is a check box to screen readers, announced as checked or not, and named in
+    // words rather than by the mark's character.
+    case Qt::CheckStateRole:
+        if (column != checkableColumn)
+            return {};
+        return isChecked(index.row(), column) ? Qt::Checked : Qt::Unchecked;
+    case Qt::AccessibleTextRole:
+        if (column != checkableColumn)
+            return {};
+        return isChecked(index.row(), column) ? QStringLiteral("markiert")
+                                              : QStringLiteral("nicht markiert");
     case Qt::TextAlignmentRole: {
         const int a = columnAlignment(column);
         const Qt::Alignment h = a == Right     ? Qt::AlignRight
@@ -176,6 +187,13 @@ QVariant ListGridModel::data(const QModelIndex &index, int role) const {
     default:
         return {};
     }
+}
+
+Qt::ItemFlags ListGridModel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() + 1 == checkableColumn)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
 }
 
 QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -11,7 +11,9 @@ inline QString databaseNotOpened(const QString &source) {
 }
 inline QString queryFileNotRead(const QString &fileName, const QString &directory) {
     return QStringLiteral("Die Abfragedatei \u201E%1\u201C im Ordner \u201E%2\u201C konnte nicht "
-                          "gelesen werden.")
+                          "gelesen werden. Das Programm liest sie aus dem Ordner, in dem es "
+                          "gestartet wird; sein Eintrag im Startmenü startet es im Datenordner, "
+                          "in den der ERP-Administrator sie legt.")
         .arg(fileName, directory);
 }
 inline QString periodsNotRead() {
@@ -22,6 +24,10 @@ inline QString clientsNotRead() {
 }
 inline QString previewNotRead() {
     return QStringLiteral("Die Vorschau konnte nicht aus der Lohndatenbank gelesen werden.");
+}
+inline QString noClientMarked() {
+    return QStringLiteral("Es ist kein Mandant markiert. Bitte die Mandanten ankreuzen, deren "
+                          "Lohndaten exportiert werden sollen.");
 }
 inline QString notClientNumbers(const QString &text) {
     return QStringLiteral("Die Mandanten \u201E%1\u201C sind keine durch Kommas getrennten "

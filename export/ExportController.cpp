@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "export/ExportMainWindow.h"
+#include "export/ExportTexts.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -13,9 +14,16 @@ ExportController::ExportController(Session &session, QWidget &window, ExportMain
     , view_(&window)
     , check_(RecordCheck::forServer(session.gateway.settings.charset))
     , journal_(session)
+    , guard_(session, journal_,
+             [&session](const QString &earlierRuns) {
+                 return session.messages.confirm(
+                     {ExportTexts::repeatQuestionTitle(),
+                      earlierRuns + QStringLiteral("\n\n") + ExportTexts::repeatQuestion(),
+                      QString()});
+             })
     , run_(check_, view_, *this, session.messages,
            {[&session](const QString &line) { return session.gateway.ServerExecuteChecked(line); },
-            &journal_, usableLineLength(session.gateway.settings),
+            &guard_, usableLineLength(session.gateway.settings),
             [&session] { return session.gateway.logon.connection.get(); },
             session.gateway.settings.recordsInFlight,
             [&session](const ServerAnswer &failed) { session.gateway.ServerFailed(failed); }}) {}

@@ -5,6 +5,7 @@
 #include "export/ExportRun.h"
 #include "export/ExportWindowView.h"
 #include "export/RecordCheck.h"
+#include "export/RepeatGuard.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,7 @@ private:
     ExportWindowView view_;
     RecordCheck check_;
     ExportJournal journal_;
+    RepeatGuard guard_; // asks before a repeat, in front of the journal
     ExportRun run_;
     bool ending_ = false;
     ExportRun::Outcome lastOutcome_ = ExportRun::Outcome::NotStarted;

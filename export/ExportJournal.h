@@ -2,12 +2,11 @@
 
 #include "export/ExportReport.h"
 #include "export/ExportTotals.h"
+#include "export/JournalFile.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -43,6 +42,10 @@ public:
     QString path() const { return path_; }
     // Why writing the end failed (disk full, say), a German sentence; empty when it did not.
     QString writeError() const { return writeError_; }
+    // The start of the current or last run as the head gives it ("2024-03-15 14:30:12"), and
+    // the workstation it names.
+    QString begunText() const { return begun_; }
+    QString workstation() const { return workstation_; }
 
     // The clock; tests pin it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -53,7 +56,7 @@ public:
     void end(const ExportEnd &end) override;
 
 private:
-    void write(std::initializer_list<QString> fields);
+    void write(const QStringList &fields);
     bool flush();
 
     const Session &session_;
@@ -62,26 +65,10 @@ private:
     QByteArray buffer_;
     ExportTotals totals_;
     QString uncertainLine_;
+    QString begun_;
+    QString workstation_;
     QString writeError_;
 };
-
-// One run as its journal tells it, for `kwpctl journal`.
-struct JournalSummary {
-    QString path;
-    QString begun; // "2024-03-15 14:30:12"
-    QString user;  // user id and name
-    QString period;
-    QString outcome;      // as written, "begonnen, nicht beendet" or "nicht gelesen: " and why
-    QString recordsTaken; // records the server took for certain; "+1 ungewiss" added when so
-};
-
-// The last `count` journals of the directory, oldest first.
-QList<JournalSummary> recentJournals(const QString &directory, int count);
-
-// The records of a journal file, each split into its fields (quoted fields may hold line
-// breaks and semicolons). Reads only a regular file of at most 16 MiB; otherwise no records,
-// and *error (when given) says why in German.
-QList<QStringList> readJournalRecords(const QString &path, QString *error = nullptr);
 
 // German names of the outcomes as the journal writes them.
 QString outcomeText(ExportOutcome outcome);

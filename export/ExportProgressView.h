@@ -6,7 +6,8 @@ class ExportProgressView {
 public:
     virtual ~ExportProgressView() = default;
 
-    // Makes the display visible; the first time this also creates and places it.
+    // Makes the display visible for a new run, its meter showing nothing of an earlier one; the
+    // first time this also creates and places it.
     virtual void showWindow() = 0;
     virtual void hideWindow() = 0;
     virtual void setOkVisible(bool visible) = 0;

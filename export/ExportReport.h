@@ -16,6 +16,9 @@ public:
 struct ExportSelection {
     QString clientKeyList; // "3, 999, 1000"; "1000" alone when none is marked
     QString period;        // the period box's text, as chosen or typed
+    // Earlier runs of the selection that the user chose to send again ("bestätigt: ..."),
+    // for the journal; empty when there were none.
+    QString repeatConfirmed = {};
 };
 
 enum class ExportOutcome {
@@ -44,6 +47,9 @@ struct ExportEnd {
     qint64 linesFound = -1; // rows of the checking pass; -1 when it did not run to the end
     QString message;        // what the user was told (the server's text or the reason)
     QString details;
+    // Whether a completed run was noted on the server's record of completed runs: "ja", or
+    // "nein: " and why; empty for other outcomes.
+    QString serverRecord = {};
 
     // The records the server took for certain, the opening record included.
     qint64 recordsTaken() const { return (openingTaken ? 1 : 0) + linesTaken; }
@@ -61,7 +67,7 @@ public:
     virtual ~ExportReport() = default;
     // Before any row is read or record sent, with the query text as read from its file.
     // False when the account cannot be kept; *error then says why in German, and the run sends
-    // nothing.
+    // nothing. False with an empty *error: the user chose not to send; nothing more is said.
     virtual bool begin(const ExportSelection &selection, const QString &query, QString *error) = 0;
     // The server took the line record of the current row.
     virtual void lineTaken(const ReportRow &row) = 0;

@@ -1,6 +1,7 @@
 #include "export/ExportRun.h"
 
 #include "common/UserMessages.h"
+#include "core/ClientKeys.h"
 #include "core/Conversions.h"
 #include "core/PayrollTexts.h"
 #include "core/QueryFile.h"
@@ -8,6 +9,7 @@
 #include "export/ExportProgressView.h"
 #include "export/ExportRecords.h"
 #include "export/LineRecordWriter.h"
+#include "export/QueryRow.h"
 #include "export/RecordCheck.h"
 
 #include "core/PayrollQuery.h"
@@ -33,17 +35,6 @@ QString heading(int column) {
         return QStringLiteral("Svnr"); // added to the grid at start-up
     return QStringLiteral("Spalte %1").arg(column + 1);
 }
-
-// The query's current row for the report.
-class QueryRow : public ReportRow {
-public:
-    explicit QueryRow(const PayrollQuery &query)
-        : query_(query) {}
-    QVariant value(int column) const override { return query_.value(column); }
-
-private:
-    const PayrollQuery &query_;
-};
 
 const QString nothingSent = QStringLiteral("Es wurde nichts an den ERP-Server gesendet.");
 const QString readFailure = QStringLiteral("Beim Lesen der Lohndaten ist ein Fehler aufgetreten; "
@@ -97,10 +88,19 @@ ExportRun::Outcome ExportRun::execute(const QString &query, qint64 reccount) {
         return Outcome::Abandoned;
 
     const ExportSelection selection = origin_.selection();
+    // The opening record would announce an export of no client at all.
+    if (!namesClients(selection.clientKeyList))
+        return notStarted(PayrollTexts::noClientMarked() + QLatin1Char(' ') + nothingSent);
     if (parts_.report) {
         QString error;
-        if (!parts_.report->begin(selection, query, &error))
+        if (!parts_.report->begin(selection, query, &error)) {
+            // No error: the user chose not to send (an earlier run of the selection).
+            if (error.isEmpty()) {
+                origin_.setExportButtonVisible(true);
+                return Outcome::NotStarted;
+            }
             return notStarted(error);
+        }
         reporting_ = true;
     }
     if (const QString problem = regionalSettingsProblem(locale_); !problem.isEmpty())

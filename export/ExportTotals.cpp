@@ -1,5 +1,7 @@
 #include "export/ExportTotals.h"
 
+#include "export/ExportTexts.h"
+
 namespace {
 bool isWholeNumber(const QString &text) {
     if (text.isEmpty())
@@ -75,4 +77,25 @@ QString ExportTotals::text(const Decimal &sum) const {
     QString out;
     converter_.append(out, QVariant::fromValue(sum), NumberPattern::None);
     return out;
+}
+
+QList<TotalsRow> ExportTotals::rows() const {
+    QList<TotalsRow> rows;
+    for (const auto &[key, sum] : entries_)
+        rows.append({key.client, key.wageType, QString::number(sum.lines), text(sum.count),
+                     text(sum.amount)});
+    return rows;
+}
+
+TotalsRow ExportTotals::totalRow() const {
+    const Sum sum = total();
+    return {QString(), QString(), QString::number(sum.lines), text(sum.count), text(sum.amount)};
+}
+
+QStringList totalsFields(const QString &section, const TotalsRow &row) {
+    return {section, row.client, row.wageType, row.lines, row.count, row.amount};
+}
+
+QStringList totalsHeading() {
+    return QStringList{QStringLiteral("Summen")} + ExportTexts::totalsHeadings();
 }

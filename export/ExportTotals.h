@@ -2,6 +2,8 @@
 
 #include "core/Conversions.h"
 #include "core/Decimal.h"
+#include "export/ExportReport.h"
+#include "export/JournalFile.h"
 
 #include <QLocale>
 #include <QString>
@@ -17,6 +19,13 @@
 // its sum invalid, so that no partial sum passes for the sum.
 class ExportTotals {
 public:
+    // The result columns the totals read (the export query's 19 columns, from 0).
+    static constexpr int clientColumn = 0;
+    static constexpr int employeeColumn = 1;
+    static constexpr int wageTypeColumn = 14;
+    static constexpr int countColumn = 15;
+    static constexpr int amountColumn = 17;
+
     struct Sum {
         qint64 lines = 0;
         Decimal count = Decimal::fromInteger(0);  // "Anz."
@@ -38,6 +47,11 @@ public:
     void clear();
     void add(const QVariant &client, const QVariant &wageType, const QVariant &count,
              const QVariant &amount);
+    // Adds a row of the export query by its columns.
+    void addRow(const ReportRow &row) {
+        add(row.value(clientColumn), row.value(wageTypeColumn), row.value(countColumn),
+            row.value(amountColumn));
+    }
 
     const Entries &entries() const { return entries_; }
     Sum total() const;
@@ -45,9 +59,18 @@ public:
     // A sum in the regional number format, all its digits, no grouping; "ungültig" for an
     // invalid one.
     QString text(const Decimal &sum) const;
+    // The entries as the journal writes them, in their order, and the grand total (client and
+    // wage type empty).
+    QList<TotalsRow> rows() const;
+    TotalsRow totalRow() const;
 
 private:
     mutable ValueConverter converter_; // remembers dates; no state that shows
     Entries entries_;
     Key key_; // reused from line to line: no allocation for a key already there
 };
+
+// The journal record that heads the totals: "Summen", then the columns' names.
+QStringList totalsHeading();
+// A journal record of totals: the section ("Summe", "Gesamt") and the row's fields.
+QStringList totalsFields(const QString &section, const TotalsRow &row);

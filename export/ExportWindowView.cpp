@@ -10,12 +10,13 @@ ExportWindowView::~ExportWindowView() = default;
 void ExportWindowView::showWindow() {
     if (!window_)
         window_ = std::make_unique<kwpexport>(mainWindow_.data());
+    window_->clearMeter();
     window_->show();
 }
 
 void ExportWindowView::hideWindow() {
     if (window_)
-        window_->hide();
+        window_->leave();
 }
 
 void ExportWindowView::setOkVisible(bool visible) {

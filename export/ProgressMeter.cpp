@@ -37,6 +37,16 @@ void ProgressMeter::setPosition(int position) {
     refresh();
 }
 
+void ProgressMeter::setMeterName(const QString &name) {
+    setAccessibleName(name);
+    bar_->setAccessibleName(name);
+}
+
+void ProgressMeter::clear() {
+    position_ = 0; // the lines count from 1
+    refresh();
+}
+
 int ProgressMeter::shownPosition() const {
     const int top = std::max(lower_, upper_);
     return std::clamp(position_, lower_, top);

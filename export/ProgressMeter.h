@@ -20,6 +20,10 @@ public:
     void setLower(int lower);
     void setUpper(int upper);
     void setPosition(int position);
+    // The name screen readers give the meter.
+    void setMeterName(const QString &name);
+    // Shows no line at all (a new run before its first line), the bounds kept.
+    void clear();
 
     int lower() const { return lower_; }
     int upper() const { return upper_; }

@@ -44,4 +44,7 @@ public:
     virtual std::unique_ptr<ErpConnection> reopen(QString *why) = 0;
     // The answer of the flight channel's last call as run() would give it; takes answer.
     virtual ServerAnswer flightAnswer(bool ok, QString &answer) const = 0;
+    // The connection's channel to the line service, for its requests beyond lines (the record
+    // of completed runs); null for a connection that does not go through the line service.
+    virtual LineChannel *serviceChannel() { return nullptr; }
 };

@@ -26,9 +26,7 @@ bool ErpGateway::CacheConnect() {
     if (logon.connection)
         logon.connection->close();
     auto control = std::make_unique<CacheControl>(settings);
-    LineSecurity security = settings.security;
-    security.tls = logon.ServerTls;
-    control->setSecurity(security);
+    control->setSecurity(lineSecurity(settings, logon.ServerTls));
     control->setServer(logon.ConnectionString);
     control->setNameSpace(logon.NamespaceName);
     const bool connected = control->errorCode() == LineChannel::NoError;
@@ -62,17 +60,20 @@ void ErpGateway::ServerDisconnect() {
     logon.Connected = false;
 }
 
+QString ErpGateway::connectTo(const ServerProfile &profile) {
+    if (profile.kind == ServerProfile::Kind::Msm)
+        return MsmConnect(profile) ? QString() : m_connectError;
+    if (!CacheConnect())
+        return m_connectError;
+    logon.Connected = true;
+    return QString();
+}
+
 bool ErpGateway::ConnectByProfile(const QString &profileName, QString *error) {
     QString why; // names the file and what is wrong with it when it cannot be used
     if (const std::optional<ServerProfile> profile =
-            ::ReadServerProfile(logon, settings, profileName, &why)) {
-        if (profile->kind == ServerProfile::Kind::Msm)
-            why = MsmConnect(*profile) ? QString() : m_connectError;
-        else if (CacheConnect())
-            logon.Connected = true;
-        else
-            why = m_connectError;
-    }
+            ::ReadServerProfile(logon, settings, profileName, &why))
+        why = connectTo(*profile);
     if (why.isEmpty())
         return true;
     if (error)
@@ -154,10 +155,18 @@ LogonResult ErpGateway::LogOn(const LogonValues &values) {
 LogonResult ErpGateway::logOnNewConnection(const LogonValues &values) {
     LogonResult result;
     QString error;
-    if (!ConnectByProfile(values.profile, &error)) {
+    const std::optional<ServerProfile> profile =
+        ::ReadServerProfile(logon, settings, values.profile, &error);
+    if (!profile) {
+        result.outcome = LogonResult::Outcome::NotReachable;
+        result.message = error;
+        result.profileProblem = true;
+        return result;
+    }
+    if (const QString why = connectTo(*profile); !why.isEmpty()) {
         result.outcome = LogonResult::Outcome::NotReachable;
         result.message = GatewayTexts::serverNotReachable(values.profile);
-        result.details = error;
+        result.details = GatewayTexts::noConnection(why);
         return result;
     }
     const QString problem = logonValueProblem(values, settings.charset);
@@ -196,10 +205,14 @@ bool ErpGateway::ServerLogin(const QString &argumentText, const LogonSettings &s
 
     const LogonResult result = LogOn(values);
     switch (result.outcome) {
-    case LogonResult::Outcome::NotReachable:
-        messages.tell(result.message + QLatin1Char(' ') + GatewayTexts::programEnds(), QString(),
-                      result.details);
+    case LogonResult::Outcome::NotReachable: {
+        const QString advice = result.profileProblem
+                                   ? QStringLiteral("\n\n") + GatewayTexts::profileAdvice()
+                                   : QString();
+        messages.tell(result.message + advice + QLatin1Char(' ') + GatewayTexts::programEnds(),
+                      QString(), result.details);
         return false;
+    }
     case LogonResult::Outcome::BadValues:
         messages.tell(result.message);
         break;

@@ -23,6 +23,9 @@ struct LogonResult {
     Outcome outcome = Outcome::Rejected;
     QString message; // German, for NotReachable and BadValues
     QString details;
+    // NotReachable because the profile could not be used (no name, not found, incomplete): the
+    // message says why and names the folders searched or the file.
+    bool profileProblem = false;
     QString fiscalYear; // the server's, when logged on
 };
 
@@ -102,6 +105,8 @@ public:
 
 private:
     LogonResult logOnNewConnection(const LogonValues &values);
+    // CacheConnect or MsmConnect by the profile's kind, and Connected; empty text or why not.
+    QString connectTo(const ServerProfile &profile);
     // The one place that fills the log-on record after a check that named a user: profile,
     // company, branch, user id and name. The password is not kept.
     void takeLogOn(const LogonValues &values, const QString &checkAnswer);

@@ -97,12 +97,58 @@ QString lineProblem(const GatewaySettings &settings, const QString &line) {
     return QString();
 }
 
-QString profileDirectory(const GatewaySettings &settings) {
-    const QString fromEnvironment = qEnvironmentVariable("KWP_PROFILE_DIR");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    if (!settings.profileDirectory.isEmpty())
-        return settings.profileDirectory;
+QString defaultMachineProfileDirectory() {
+#ifdef Q_OS_WIN
+    const QString programData = qEnvironmentVariable("ProgramData");
+    return programData.isEmpty() ? QString()
+                                 : programData + QStringLiteral("/KORVEX/KWP-Import/profiles");
+#else
+    return QStringLiteral("/etc/kwp-import/profiles");
+#endif
+}
+
+namespace {
+QString userProfileDirectory() {
+#ifdef Q_OS_WIN
+    // Beside the query file of a per-user installation, %LOCALAPPDATA%\KORVEX\KWP-Import.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/KORVEX/KWP-Import/profiles");
+#else
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/kwp-import/profiles");
+#endif
+}
+} // namespace
+
+QStringList profileDirectories(const GatewaySettings &settings) {
+    QStringList folders;
+    const auto add = [&folders](const QString &folder) {
+        const QString native = QDir::toNativeSeparators(QDir::cleanPath(folder));
+        if (!folder.isEmpty() && !folders.contains(native, Qt::CaseInsensitive))
+            folders.append(native);
+    };
+    add(qEnvironmentVariable("windir"));
+    const QString override = qEnvironmentVariable("KWP_PROFILE_DIR");
+    if (!override.isEmpty()) {
+        add(override);
+        return folders;
+    }
+    add(settings.profileDirectory.isEmpty() ? userProfileDirectory() : settings.profileDirectory);
+    add(settings.machineProfileDirectory);
+    return folders;
+}
+
+LineSecurity lineSecurity(const GatewaySettings &settings, bool tls) {
+    LineSecurity security = settings.security;
+    security.tls = tls;
+    if (!tls || !security.caFile.isEmpty())
+        return security;
+    for (const QString &folder : profileDirectories(settings)) {
+        const QString caFile = QDir(folder).filePath(QStringLiteral("ca.pem"));
+        if (QFileInfo::exists(caFile)) {
+            security.caFile = caFile;
+            break;
+        }
+    }
+    return security;
 }

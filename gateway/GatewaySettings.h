@@ -5,14 +5,22 @@
 #include <QString>
 #include <QStringList>
 
+// The machine's profile folder: "KORVEX/KWP-Import/profiles" in the folder named by
+// "ProgramData" on Windows, "/etc/kwp-import/profiles" elsewhere.
+QString defaultMachineProfileDirectory();
+
 // How the program reaches ERP servers: where profile files lie, how long it waits, which
 // character set the server's text is in. Read once from the program's INI file.
 struct GatewaySettings {
     int connectTimeoutMs = 5000; // opening a connection, including the namespace greeting
     int answerTimeoutMs = 30000; // waiting for the answer to one line
     QString charset = QStringLiteral("windows-1252"); // see ServerCharset
-    QString profileDirectory; // empty: the default place, see profileDirectory()
-    LineSecurity security;    // TLS files; whether TLS is used comes from the profile ("TLS=1")
+    // The configured profile folder ("ProfileDirectory"); empty: the user's own (see
+    // profileDirectories()).
+    QString profileDirectory;
+    // The machine's profile folder, which an administrator fills for every user of the machine.
+    QString machineProfileDirectory = defaultMachineProfileDirectory();
+    LineSecurity security; // TLS files; whether TLS is used comes from the profile ("TLS=1")
     // The longest line the server runs, in bytes (one per character in its character sets):
     // GT.M compiles no longer XECUTE argument.
     int maxLineLength = 8192;
@@ -38,7 +46,14 @@ int usableLineLength(const GatewaySettings &settings);
 // character set cannot hold, or longer than usableLineLength(). Empty when it can.
 QString lineProblem(const GatewaySettings &settings, const QString &line);
 
-// Directory of the profile files when "windir" is not set: $KWP_PROFILE_DIR when set (an
-// administrator's override), else the configured directory, else "kwp-import/profiles" in the
-// user's configuration directory.
-QString profileDirectory(const GatewaySettings &settings);
+// The folders searched for a profile file, in this order: the Windows folder ("windir") when
+// set; then $KWP_PROFILE_DIR when set (an override: nothing else is searched), otherwise the
+// configured folder or, without one, the user's own ("KORVEX/KWP-Import/profiles" in the local
+// application data on Windows, "kwp-import/profiles" in the configuration folder elsewhere),
+// and last the machine's folder. In the platform's spelling, each once.
+QStringList profileDirectories(const GatewaySettings &settings);
+
+// The TLS files of a connection to a profile's server (tls: its "TLS=1"): the INI's, and
+// without a "CaFile" there the site's CA certificate "ca.pem" from the first profile folder
+// that has one, where the administrator or the installer put it beside the profiles.
+LineSecurity lineSecurity(const GatewaySettings &settings, bool tls);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The gateway's German texts, each written once.
 namespace GatewayTexts {
@@ -96,6 +97,22 @@ inline QString badProfileName(const QString &name) {
         .arg(name);
 }
 // Reading a profile file.
+inline QString noProfileName() {
+    return QStringLiteral("Es ist kein Serverprofil angegeben: der Name des Serverprofils "
+                          "(\u201EServer\u201C) ist leer.");
+}
+inline QString profileNotFound(const QString &profile, const QStringList &folders) {
+    // One folder a line: a path broken inside a paragraph is hard to read out to a helpdesk.
+    return QStringLiteral("Das Serverprofil \u201E%1\u201C wurde nicht gefunden. Gesucht wurde "
+                          "die Datei \u201E%1.mco\u201C in diesen Ordnern:\n%2")
+        .arg(profile, QStringLiteral("    ") + folders.join(QStringLiteral("\n    ")));
+}
+// What the user can do when the start-up's profile cannot be used.
+inline QString profileAdvice() {
+    return QStringLiteral("Bitte den ERP-Administrator um das Serverprofil bitten oder das "
+                          "Programm mit den Anmeldewerten auf der Befehlszeile starten: "
+                          "kwp-import FIRMA FILIALE WIRTSCHAFTSJAHR PASSWORT SERVERPROFIL.");
+}
 inline QString profileNotRead(const QString &profile, const QString &path) {
     return QStringLiteral("Das Serverprofil \u201E%1\u201C wurde nicht gefunden oder kann nicht "
                           "gelesen werden (%2).")

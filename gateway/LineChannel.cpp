@@ -163,3 +163,25 @@ bool LineChannel::resume(const QByteArray &token, bool capture, QString &answer)
     m_resumable = !answer.section(QLatin1Char('`'), 0, 0).isEmpty();
     return true;
 }
+
+bool LineChannel::runRecord(char operation, const QStringList &fields, QString &answer) {
+    answer.resize(0);
+    if (!isOpen())
+        return fail(NotConnected, GatewayTexts::notConnected());
+    QList<QByteArray> encoded(fields.size());
+    QString error;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (!m_charset->encode(fields[i], encoded[i], &error))
+            return fail(Unencodable, error);
+    return takeReply(m_client.runRecord(operation, encoded, m_answerTimeoutMs, m_reply), false,
+                     answer);
+}
+
+bool LineChannel::noteRun(const QStringList &fields) {
+    QString answer;
+    return runRecord('+', fields, answer);
+}
+
+bool LineChannel::askRuns(const QString &period, const QString &clients, QString &answer) {
+    return runRecord('?', {period, clients}, answer);
+}

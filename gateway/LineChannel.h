@@ -5,6 +5,7 @@
 #include "gateway/ServerCharset.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -66,6 +67,14 @@ public:
     QByteArray takeResumeToken();
     bool resume(const QByteArray &token, bool capture, QString &answer);
 
+    // The service's record of completed runs (PROTOCOL.md, "done"): whether it keeps one; a
+    // completed run noted under the log-on's company and branch (fields: period, clients as
+    // "3,999", records taken, begun, workstation, user name); the notes of a period for any of
+    // the clients, one a line, newest first (answer).
+    bool keepsRunRecord() const { return isOpen() && m_client.serviceKnows("done"); }
+    bool noteRun(const QStringList &fields);
+    bool askRuns(const QString &period, const QString &clients, QString &answer);
+
     // Connected and greeted.
     bool isOpen() const { return m_client.isOpen() && m_client.isGreeted(); }
     // Connected, greeting still to come.
@@ -81,6 +90,7 @@ public:
 
 private:
     bool takeClientError(int codeWhileOpen);
+    bool runRecord(char operation, const QStringList &fields, QString &answer);
     // The reply of a line or log-on that went out: its answer, or why it failed.
     bool takeReply(bool sent, bool capture, QString &answer);
 

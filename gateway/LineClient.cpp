@@ -113,8 +113,9 @@ bool LineClient::startTls(const LineSecurity &security, const QString &host, Dea
                           int timeoutMs) {
     if (security.caFile.isEmpty())
         return fail(QStringLiteral("Das Serverprofil verlangt eine gesicherte Verbindung (TLS), "
-                                   "aber die INI-Datei nennt keine CA-Datei (CaFile im Abschnitt "
-                                   "[ErpServer]), gegen die das Zertifikat des ERP-Servers %1 "
+                                   "aber weder nennt die INI-Datei eine CA-Datei (CaFile im "
+                                   "Abschnitt [ErpServer]) noch liegt eine ca.pem bei den "
+                                   "Serverprofilen, gegen die das Zertifikat des ERP-Servers %1 "
                                    "geprüft werden kann.")
                         .arg(m_peer),
                     QString());
@@ -292,6 +293,32 @@ bool LineClient::registerToken(const QByteArray &token, int timeoutMs, Reply &re
 
 bool LineClient::resume(const QByteArray &token, int timeoutMs, Reply &reply) {
     return shortRequest('R', token, timeoutMs, reply);
+}
+
+bool LineClient::runRecord(char operation, const QList<QByteArray> &fields, int timeoutMs,
+                           Reply &reply) {
+    m_lineSent = false;
+    if (!isOpen() || !m_greeted)
+        return fail(QStringLiteral("Es besteht keine Verbindung zum ERP-Server."), QString());
+    qsizetype size = 2;
+    for (const QByteArray &field : fields)
+        size += headerSize + field.size();
+    if (size > maxPayload) {
+        // Nothing was sent: the connection stays usable.
+        m_errorText =
+            QStringLiteral("Die Anfrage ist zu lang für den ERP-Server. Sie wurde nicht gesendet.");
+        m_errorDetails.clear();
+        return false;
+    }
+    m_tx.resize(0);
+    appendLength(m_tx, size);
+    m_tx.append('D');
+    m_tx.append(operation);
+    for (const QByteArray &field : fields) {
+        appendLength(m_tx, field.size());
+        m_tx.append(field);
+    }
+    return request(timeoutMs, reply);
 }
 
 bool LineClient::shortRequest(char kind, const QByteArray &text, int timeoutMs, Reply &reply) {

@@ -64,6 +64,9 @@ public:
     // reply of resume() is that of a log-on: the user id, empty when the token is refused.
     bool registerToken(const QByteArray &token, int timeoutMs, Reply &reply);
     bool resume(const QByteArray &token, int timeoutMs, Reply &reply);
+    // The record of completed runs (the service names "done"): kind "D+" notes a run, "D?" asks
+    // for the notes of a period's clients (reply.p0); the fields travel as data.
+    bool runRecord(char operation, const QList<QByteArray> &fields, int timeoutMs, Reply &reply);
     void close();
 
     bool isOpen() const { return m_socket.isOpen(); }

@@ -4,8 +4,7 @@
 
 MsmClient::MsmClient(const ServerProfile &profile, const GatewaySettings &settings)
     : MsmClient(profile.host, profile.port, profile.nameSpace, settings) {
-    m_security = settings.security;
-    m_security.tls = profile.tls;
+    m_security = lineSecurity(settings, profile.tls);
 }
 
 MsmClient::MsmClient(const QString &host, const QString &port, const QString &nameSpace,

@@ -43,6 +43,7 @@ public:
     }
     bool answersByOutput() const override { return true; }
     std::unique_ptr<ErpConnection> reopen(QString *why) override;
+    LineChannel *serviceChannel() override { return &m_channel; }
     ServerAnswer flightAnswer(bool ok, QString &answer) const override {
         return this->answer(ok, answer);
     }

@@ -8,15 +8,28 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
-QString profilePath(const GatewaySettings &settings, const QString &profileName) {
-    const QString windowsDirectory = qEnvironmentVariable("windir");
-    const QString directory =
-        windowsDirectory.isEmpty() ? profileDirectory(settings) : windowsDirectory;
-    // Shown in messages and by kwpctl: in the platform's own spelling (C:\Windows\X.mco).
-    return QDir::toNativeSeparators(directory + QLatin1Char('/') + profileName +
+namespace {
+// Shown in messages and by kwpctl: in the platform's own spelling (C:\Windows\X.mco).
+QString profileFile(const QString &folder, const QString &profileName) {
+    return QDir::toNativeSeparators(folder + QLatin1Char('/') + profileName +
                                     QStringLiteral(".mco"));
+}
+} // namespace
+
+QString profilePath(const GatewaySettings &settings, const QString &profileName) {
+    return profileFile(profileDirectories(settings).value(0), profileName);
+}
+
+QString findProfile(const GatewaySettings &settings, const QString &profileName) {
+    for (const QString &folder : profileDirectories(settings)) {
+        const QString path = profileFile(folder, profileName);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
 }
 
 QString serverKindText(ServerProfile::Kind kind) {
@@ -115,7 +128,17 @@ std::optional<ServerProfile> ReadServerProfile(LogonRecord &record, const Gatewa
     ServerProfile::Kind kind = record.ServerKind;
     bool tls = false;
 
-    const QString path = profilePath(settings, profileName);
+    if (profileName.isEmpty()) {
+        if (error)
+            *error = GatewayTexts::noProfileName();
+        return std::nullopt;
+    }
+    const QString path = findProfile(settings, profileName);
+    if (path.isEmpty()) {
+        if (error)
+            *error = GatewayTexts::profileNotFound(profileName, profileDirectories(settings));
+        return std::nullopt;
+    }
     QStringList lines;
     if (!readProfileLines(path, lines)) {
         if (error)

@@ -9,12 +9,14 @@
 
 struct LogonRecord;
 
-// Server profiles: one text file per profile, "<directory>/<name>.mco". The directory is the
-// environment variable "windir" when set, otherwise profileDirectory() (GatewaySettings.h).
-// Format and keys: gateway/PROFILES.md.
+// Server profiles: one text file per profile, "<folder>/<name>.mco", looked for in the folders
+// of profileDirectories() (GatewaySettings.h), the first that has it wins. Format and keys:
+// gateway/PROFILES.md.
 
-// The file of a profile; the name is used exactly as given.
+// Where a profile is written: in the first of the folders; the name is used exactly as given.
 QString profilePath(const GatewaySettings &settings, const QString &profileName);
+// Where a profile is read: the file in the first folder that has one; empty when none has.
+QString findProfile(const GatewaySettings &settings, const QString &profileName);
 
 // The server a profile names: read from a profile file (readServerProfile) or written into one
 // (writeServerProfile).
@@ -35,9 +37,10 @@ QString serverKindText(ServerProfile::Kind kind);
 // PORTCACHE and NAMESPACE with the marker "[CACHE]", MSMHOST, MSMPORT and MSMNAMESPACE without,
 // and TLS. It also sets the log-on record's ServerKind, NamespaceName (the NAMESPACE line,
 // whatever the kind) and, for the Caché kind, ConnectionString "CN_IPTCP:host[port]". Empty
-// when the file cannot be opened, or when it lacks the host of its kind: an empty or foreign
-// file never sends the log-on to a guessed server. The other keys have defaults. No message;
-// *error (when given) says in German what is wrong, naming the file and the key.
+// when the name is empty, no folder has the file or it cannot be opened, or when it lacks the
+// host of its kind: an empty or foreign file never sends the log-on to a guessed server. The
+// other keys have defaults. No message; *error (when given) says in German what is wrong,
+// naming the folders searched, or the file and the key.
 std::optional<ServerProfile> ReadServerProfile(LogonRecord &record, const GatewaySettings &settings,
                                                const QString &profileName,
                                                QString *error = nullptr);

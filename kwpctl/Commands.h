@@ -56,6 +56,9 @@ struct Command {
     QString summary;  // one German line for the overview
     QList<QCommandLineOption> options;
     int (*run)(CommandContext &context);
+    // The option with which it paints pages (a PDF): it then needs Qt's GUI module with its
+    // fonts, without a display. Empty: it never paints.
+    QString paintsWith = {};
 };
 
 // The commands' options, shared where commands take the same.

@@ -4,7 +4,9 @@
 #include "export/ExportOrigin.h"
 #include "export/ExportProgressView.h"
 #include "export/ExportRun.h"
+#include "export/ExportTexts.h"
 #include "export/RecordCheck.h"
+#include "export/RepeatGuard.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -49,11 +51,18 @@ int exportLines(CommandContext &context) {
     StderrProgress progress;
     const RecordCheck check = RecordCheck::forServer(session.gateway.settings.charset);
     ExportJournal journal(session);
+    // An earlier run of the selection: sent again only with --again.
+    const bool again = context.options.isSet(QStringLiteral("again"));
+    RepeatGuard guard(session, journal, [&context, again](const QString &earlierRuns) {
+        if (!again)
+            context.messages.tell(earlierRuns + QLatin1Char(' ') + ExportTexts::repeatRefused());
+        return again;
+    });
     WindowlessOrigin origin({keys, period});
     ExportRun run(
         check, progress, origin, context.messages,
         {[&session](const QString &line) { return session.gateway.ServerExecuteChecked(line); },
-         &journal, usableLineLength(session.gateway.settings),
+         &guard, usableLineLength(session.gateway.settings),
          [&session] { return session.gateway.logon.connection.get(); },
          session.gateway.settings.recordsInFlight,
          [&session](const ServerAnswer &failed) { session.gateway.ServerFailed(failed); }});
@@ -91,9 +100,17 @@ int exportLines(CommandContext &context) {
 Command exportCommand() {
     return {QStringLiteral("export"),
             QStringLiteral("--db DB --period P [--clients 3,999] [--profile NAME] "
-                           "[--company FIRMA] [--branch FILIALE]"),
+                           "[--company FIRMA] [--branch FILIALE] [--again]"),
             QStringLiteral("Überträgt die Lohnzeilen einer Periode an den ERP-Server"),
-            {CommonOptions::db(), CommonOptions::period(), CommonOptions::clients(),
-             CommonOptions::profile(), CommonOptions::company(), CommonOptions::branch()},
+            {CommonOptions::db(),
+             CommonOptions::period(),
+             CommonOptions::clients(),
+             CommonOptions::profile(),
+             CommonOptions::company(),
+             CommonOptions::branch(),
+             {QStringLiteral("again"),
+              QStringLiteral("Auch wenn die Periode für diese Mandanten schon an diesen "
+                             "ERP-Server exportiert wurde (sonst Abbruch mit 2, nichts "
+                             "gesendet).")}},
             exportLines};
 }

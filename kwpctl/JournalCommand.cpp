@@ -1,14 +1,60 @@
 #include "kwpctl/Commands.h"
 
 #include "export/ExportJournal.h"
+#include "export/ProtocolPrint.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
+// The journal RUN names: a journal file's path, its name in the journal folder, or "last" for
+// the newest run there.
+QString journalPath(const QString &run, const QString &directory) {
+    if (run == QLatin1String("last")) {
+        const QList<JournalRun> newest = journalsIn(directory, 1);
+        return newest.isEmpty() ? QString() : newest[0].path;
+    }
+    if (QFileInfo(run).isFile())
+        return run;
+    const QString inFolder = QDir(directory).filePath(run);
+    return QFileInfo(inFolder).isFile() ? inFolder : QString();
+}
+
+// The protocol of one run as a PDF file of A4 pages, as the window prints it.
+int writePdf(CommandContext &context, const QString &directory) {
+    const QStringList arguments = context.options.positionalArguments();
+    if (arguments.size() != 2)
+        return context.failUsage(QStringLiteral("--pdf braucht den Lauf (Journaldatei oder "
+                                                "\u201Elast\u201C) und die PDF-Datei."));
+    const QString path = journalPath(arguments[0], directory);
+    if (path.isEmpty())
+        return context.fail(QStringLiteral("Kein Exportjournal \u201E%1\u201C (weder als Datei "
+                                           "noch im Journalordner %2).")
+                                .arg(arguments[0], QDir::toNativeSeparators(directory)));
+    const JournalRun run = readJournal(path);
+    if (run.state == JournalRun::State::Unreadable)
+        return context.fail(QStringLiteral("Das Exportjournal \u201E%1\u201C kann nicht gelesen "
+                                           "werden: %2.")
+                                .arg(QDir::toNativeSeparators(path), run.problem));
+    QString error;
+    if (!writeProtocolPdf(run, arguments[1], &error))
+        return context.fail(error);
+    if (run.state != JournalRun::State::Ended)
+        QTextStream(stderr) << "Das Journal ist nicht vollständig: " << run.outcome() << ".\n";
+    return Success;
+}
+
 // The recent export runs from their journals, one per line and oldest first: time, user,
-// period, outcome, records the server took, separated by tabs.
+// period, outcome, records the server took, the journal's file name, separated by tabs.
 int listJournals(CommandContext &context) {
+    const QString directory = ExportJournal::directoryOf(context.session);
+    if (context.options.isSet(QStringLiteral("pdf")))
+        return writePdf(context, directory);
+    if (!context.options.positionalArguments().isEmpty())
+        return context.failUsage(QStringLiteral("Ohne --pdf nimmt journal keine Argumente."));
     int last = 10;
     if (context.options.isSet(QStringLiteral("last"))) {
         bool ok = false;
@@ -16,24 +62,35 @@ int listJournals(CommandContext &context) {
         if (!ok || last < 1)
             return context.failUsage(QStringLiteral("--last braucht eine Anzahl ab 1."));
     }
-    const QString directory = ExportJournal::directoryOf(context.session);
-    const QList<JournalSummary> runs = recentJournals(directory, last);
+    QList<JournalRun> runs = journalsIn(directory, last);
+    std::reverse(runs.begin(), runs.end());
     if (runs.isEmpty())
         QTextStream(stderr) << "Keine Exportjournale in " << QDir::toNativeSeparators(directory)
                             << ".\n";
     QTextStream out(stdout);
-    for (const JournalSummary &run : runs)
-        out << run.begun << '\t' << run.user << '\t' << run.period << '\t' << run.outcome << '\t'
-            << run.recordsTaken << '\n';
+    for (const JournalRun &run : runs) {
+        const QString user = (run.headValue(QStringLiteral("Benutzer-ID")) + QLatin1Char(' ') +
+                              run.headValue(QStringLiteral("Benutzername")))
+                                 .trimmed();
+        out << run.headValue(QStringLiteral("Beginn")) << '\t' << user << '\t'
+            << run.headValue(QStringLiteral("Periode")) << '\t' << run.outcome() << '\t'
+            << run.recordsTaken() << '\t' << run.fileName() << '\n';
+    }
     return Success;
 }
 } // namespace
 
 Command journalCommand() {
     return {QStringLiteral("journal"),
-            QStringLiteral("[--last N]"),
-            QStringLiteral("Listet die letzten Exportläufe aus ihren Journalen"),
+            QStringLiteral("[--last N] | --pdf LAUF DATEI"),
+            QStringLiteral("Listet die letzten Exportläufe aus ihren Journalen oder schreibt "
+                           "das Protokoll eines Laufs als PDF"),
             {{QStringLiteral("last"), QStringLiteral("Wie viele Läufe (sonst 10)."),
-              QStringLiteral("N")}},
-            listJournals};
+              QStringLiteral("N")},
+             {QStringLiteral("pdf"),
+              QStringLiteral("Das Protokoll des Laufs LAUF (Journaldatei, ihr Name im "
+                             "Journalordner oder \u201Elast\u201C) als PDF in DATEI, A4, wie "
+                             "es gedruckt wird.")}},
+            listJournals,
+            QStringLiteral("pdf")};
 }

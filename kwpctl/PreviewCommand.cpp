@@ -1,6 +1,7 @@
 #include "kwpctl/Commands.h"
 
 #include "core/Preview.h"
+#include "export/PreviewTotals.h"
 
 #include <QByteArray>
 #include <QStringEncoder>
@@ -9,7 +10,25 @@
 #include <cstdio>
 
 namespace {
-// UTF-8 text to standard output in large writes.
+// The control totals the export of the selection would carry, as its journal writes them:
+// the heading "Summen;...", one "Summe;..." per client and wage type, "Gesamt;;;...".
+int totals(CommandContext &context, const QString &keys) {
+    const PreviewTotals sums = computePreviewTotals(
+        context.session.adocon.database(), context.session.sqltext, {keys, context.period()});
+    context.session.adocon.close();
+    if (!sums.ok)
+        return context.fail(sums.message, sums.details);
+    QTextStream out(stdout);
+    out << journalLine(totalsHeading()) << '\n';
+    for (const TotalsRow &row : sums.totals.rows())
+        out << journalLine(totalsFields(QStringLiteral("Summe"), row)) << '\n';
+    out << journalLine(totalsFields(QStringLiteral("Gesamt"), sums.totals.totalRow())) << '\n';
+    out.flush();
+    QTextStream(stderr) << sums.totals.totalRow().lines << " Datensätze\n";
+    return Success;
+}
+
+// UTF-8 lines to standard output in large writes.
 class Utf8Out {
 public:
     Utf8Out() { buffer_.reserve(flushAt + 4096); }
@@ -41,6 +60,8 @@ int preview(CommandContext &context) {
     QString keys;
     if (!context.openPayroll() || !context.clientKeys(keys))
         return Failure;
+    if (context.options.isSet(QStringLiteral("totals")))
+        return totals(context, keys);
     FillOutcome read;
     {
         Utf8Out out;
@@ -58,8 +79,13 @@ int preview(CommandContext &context) {
 
 Command previewCommand() {
     return {QStringLiteral("preview"),
-            QStringLiteral("[--db DB] [--period P] [--clients 3,999]"),
+            QStringLiteral("[--db DB] [--period P] [--clients 3,999] [--totals]"),
             QStringLiteral("Zeigt die Zeilen der Vorschau, wie das Hauptfenster sie füllt"),
-            {CommonOptions::db(), CommonOptions::period(), CommonOptions::clients()},
+            {CommonOptions::db(),
+             CommonOptions::period(),
+             CommonOptions::clients(),
+             {QStringLiteral("totals"),
+              QStringLiteral("Statt der Zeilen ihre Kontrollsummen je Mandant und Lohnart, wie "
+                             "das Exportjournal sie schreibt.")}},
             preview};
 }

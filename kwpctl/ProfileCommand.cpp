@@ -2,18 +2,19 @@
 
 #include "gateway/ServerProfile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
-// Shows what a server profile says, or writes one: how administrators check a profile and how
-// the demo makes its own.
+// Shows what a server profile says, or writes one: how administrators check a profile, how the
+// demo makes its own and how the Windows installer writes the site's.
 int profile(CommandContext &context) {
     const QStringList names = context.options.positionalArguments();
     if (names.size() != 1)
         return context.failUsage(QStringLiteral("profile braucht genau einen Profilnamen."));
     const QString name = names.first();
     ErpGateway &gateway = context.session.gateway;
-    const QString path = profilePath(gateway.settings, name);
     if (context.options.isSet(QStringLiteral("write"))) {
         ServerProfile target;
         target.kind = context.options.isSet(QStringLiteral("msm")) ? ServerProfile::Kind::Msm
@@ -22,6 +23,7 @@ int profile(CommandContext &context) {
         target.port = context.options.value(QStringLiteral("port"));
         if (context.options.isSet(QStringLiteral("namespace")))
             target.nameSpace = context.options.value(QStringLiteral("namespace"));
+        target.tls = context.options.isSet(QStringLiteral("tls"));
         if (target.host.isEmpty() || target.port.isEmpty())
             return context.failUsage(QStringLiteral("--write braucht --host und --port."));
         // Nothing is written from values that would put the file elsewhere or add lines.
@@ -30,7 +32,14 @@ int profile(CommandContext &context) {
             problem = profileTargetProblem(target);
         if (!problem.isEmpty())
             return context.failUsage(problem);
-        if (!writeServerProfile(path, target, &problem))
+        // What is shown below is the profile the program finds, which tells an administrator
+        // when the folder is not one the program searches or another file comes first.
+        const QString path = context.options.isSet(QStringLiteral("dir"))
+                                 ? QDir(context.options.value(QStringLiteral("dir")))
+                                       .absoluteFilePath(name + QStringLiteral(".mco"))
+                                 : profilePath(gateway.settings, name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!writeServerProfile(QDir::toNativeSeparators(path), target, &problem))
             return context.fail(problem);
     }
     QString error;
@@ -40,7 +49,8 @@ int profile(CommandContext &context) {
     if (!server)
         return context.fail(error);
     // The namespace the connection opens: an MSM profile's is MSMNAMESPACE.
-    QTextStream(stdout) << "Datei: " << path << "\nArt: " << serverKindText(server->kind)
+    QTextStream(stdout) << "Datei: " << findProfile(gateway.settings, name)
+                        << "\nArt: " << serverKindText(server->kind)
                         << "\nNamensraum: " << server->nameSpace
                         << "\nVerbindung: " << logon.ConnectionString << '\n';
     return Success;
@@ -48,16 +58,22 @@ int profile(CommandContext &context) {
 } // namespace
 
 Command profileCommand() {
-    return {QStringLiteral("profile"),
-            QStringLiteral("NAME [--write --host RECHNER --port PORT [--msm] [--namespace NS]]"),
-            QStringLiteral("Zeigt, was ein Serverprofil sagt, oder schreibt eines"),
-            {{QStringLiteral("write"), QStringLiteral("Das Profil (neu) schreiben.")},
-             {QStringLiteral("host"), QStringLiteral("Rechner des ERP-Servers."),
-              QStringLiteral("RECHNER")},
-             {QStringLiteral("port"), QStringLiteral("Port des Zeilendienstes."),
-              QStringLiteral("PORT")},
-             {QStringLiteral("msm"), QStringLiteral("Ein Profil der MSM-Art statt der Caché-Art.")},
-             {QStringLiteral("namespace"), QStringLiteral("Namensraum (sonst KORVEX)."),
-              QStringLiteral("NS")}},
-            profile};
+    return {
+        QStringLiteral("profile"),
+        QStringLiteral("NAME [--write --host RECHNER --port PORT [--msm] [--namespace NS] "
+                       "[--tls] [--dir ORDNER]]"),
+        QStringLiteral("Zeigt, was ein Serverprofil sagt, oder schreibt eines"),
+        {{QStringLiteral("write"), QStringLiteral("Das Profil (neu) schreiben.")},
+         {QStringLiteral("host"), QStringLiteral("Rechner des ERP-Servers."),
+          QStringLiteral("RECHNER")},
+         {QStringLiteral("port"), QStringLiteral("Port des Zeilendienstes."),
+          QStringLiteral("PORT")},
+         {QStringLiteral("msm"), QStringLiteral("Ein Profil der MSM-Art statt der Caché-Art.")},
+         {QStringLiteral("namespace"), QStringLiteral("Namensraum (sonst KORVEX)."),
+          QStringLiteral("NS")},
+         {QStringLiteral("tls"), QStringLiteral("Den Zeilendienst über TLS erreichen (TLS=1).")},
+         {QStringLiteral("dir"),
+          QStringLiteral("In diesen Ordner schreiben (sonst in den ersten Profilordner)."),
+          QStringLiteral("ORDNER")}},
+        profile};
 }

@@ -7,7 +7,10 @@
 #include "kwpctl/KwpctlTexts.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+
+#include <memory>
 
 namespace {
 QList<Command> commands() {
@@ -44,10 +47,37 @@ int print(const QString &text, int code) {
     QTextStream(code == Success ? stdout : stderr) << text;
     return code;
 }
+
+// Whether the arguments give the option, in any of the parser's spellings.
+bool given(int argc, char *argv[], const QString &option) {
+    for (int i = 2; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]).section(QLatin1Char('='), 0, 0);
+        if (argument == QLatin1String("--") + option || argument == QLatin1String("-") + option)
+            return true;
+    }
+    return false;
+}
+
+// The application object a command needs: one that paints gets Qt's GUI module with its fonts,
+// on a platform that needs no display (kwpctl runs from scheduled tasks and over SSH).
+std::unique_ptr<QCoreApplication> application(int &argc, char *argv[]) {
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    for (const Command &command : commands())
+        if (command.name == first && !command.paintsWith.isEmpty() &&
+            given(argc, argv, command.paintsWith)) {
+#ifndef Q_OS_WIN
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+            return std::make_unique<QGuiApplication>(argc, argv);
+        }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = ::application(argc, argv);
+    QCoreApplication &app = *application;
     // The parser's own error texts appear in the messages.
     installGermanQtTexts(app, QCoreApplication::applicationDirPath());
     QCoreApplication::setApplicationName(QStringLiteral("kwpctl"));

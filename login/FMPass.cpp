@@ -1,6 +1,7 @@
 #include "login/FMPass.h"
 
 #include "widgets/FittedLayout.h"
+#include "widgets/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -25,20 +26,22 @@ FMPass::FMPass(QWidget *owner)
         place(l, twips);
         return l;
     };
-    const auto box = [this, &place](const char *name, const QRect &twips) {
+    // Screen readers name each box as its label does, without the colon.
+    const auto box = [this, &place](const char *name, const QString &spoken, const QRect &twips) {
         auto *b = new QLineEdit(this);
         b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(spoken);
         place(b, twips);
         return b;
     };
     QLabel *server = label(QStringLiteral("&Server:"), {480, 160, 615, 255});
-    BSERVER = box("BSERVER", {1080, 120, 1455, 285});
+    BSERVER = box("BSERVER", QStringLiteral("Server"), {1080, 120, 1455, 285});
     QLabel *firma = label(QStringLiteral("&Firma:"), {600, 640, 495, 255});
-    BFIRMA = box("BFIRMA", {1080, 600, 375, 285});
+    BFIRMA = box("BFIRMA", QStringLiteral("Firma"), {1080, 600, 375, 285});
     QLabel *filiale = label(QStringLiteral("Fi&liale:"), {1680, 640, 495, 255});
-    BFIL = box("BFIL", {2160, 600, 375, 285});
+    BFIL = box("BFIL", QStringLiteral("Filiale"), {2160, 600, 375, 285});
     QLabel *passwort = label(QStringLiteral("&Passwort:"), {240, 1360, 735, 255});
-    PASSW = box("PASSW", {1080, 1320, 1455, 285});
+    PASSW = box("PASSW", QStringLiteral("Passwort"), {1080, 1320, 1455, 285});
     PASSW->setEchoMode(QLineEdit::Password);
     // Shown as "*" whatever the style's own mask character is.
     PASSW->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
@@ -95,6 +98,7 @@ void FMPass::centre() {
     QRect frame = frameGeometry();
     frame.moveCenter(area.center());
     move(frame.topLeft());
+    keepOnScreen(this);
 }
 
 void FMPass::closeEvent(QCloseEvent *event) {

@@ -93,7 +93,9 @@ void LoginController::leaveProgram() {
 }
 
 void LoginController::closeBoxUsed() {
-    session_.logon().UserId.clear();
+    // A log-on in force stays: the connection is still logged on as that user, and the
+    // journals of later exports must say who sent the data. At start-up there is none yet,
+    // so closing the dialog still ends the program.
     if (dialog_) {
         dialog_->hide();
         dialog_->deleteLater();

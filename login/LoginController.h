@@ -12,8 +12,9 @@ class Session;
 // The login dialog's life: created hidden with the start-up's values and shown modally without
 // owner when the start-up log-on needs it; shown modeless with the main window as owner from
 // "&Login". At most one exists; it is hidden after a log-on and keeps its texts, and the close
-// box ends it (the next showing starts with empty boxes). The program's wiring connects the menu
-// entry to showFromMenu() and programEndRequested() to the program's end.
+// box ends it (the next showing starts with empty boxes) but not the log-on in force. The
+// program's wiring connects the menu entry to showFromMenu() and programEndRequested() to the
+// program's end.
 class LoginController : public QObject {
     Q_OBJECT
 public:

@@ -66,6 +66,16 @@ foreach(size 32 256)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/kwp-import.ini.example
         DESTINATION ${KWP_PROGRAM_DOCS} COMPONENT program)
+# The site's folder: the query file the desktop entry's program reads (an example, a conffile
+# the administrator replaces) and the machine's server profiles.
+install(FILES ${KWP_EXAMPLE_QUERY} DESTINATION /etc/kwp-import COMPONENT program)
+install(DIRECTORY DESTINATION /etc/kwp-import/profiles COMPONENT program)
+file(WRITE ${CMAKE_BINARY_DIR}/packaging/program/conffiles "/etc/kwp-import/kwp1.sql\n")
+# The German guides with their screenshots: F1 and the About window open the clerk's.
+file(GLOB KWP_GUIDE_IMAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.png)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/handbuch.html ${CMAKE_SOURCE_DIR}/docs/administration.html
+              ${KWP_GUIDE_IMAGES}
+        DESTINATION ${KWP_PROGRAM_DOCS}/hilfe COMPONENT program)
 
 # The routines are kept as UTF-8; the ERP server's text is Windows-1252, so they are
 # packaged converted, ready for the service's routine path.
@@ -96,6 +106,7 @@ install(FILES ${KWP_DEBIAN_DIR}/kwp-lineservice.logrotate DESTINATION /etc/logro
 install(FILES ${CMAKE_SOURCE_DIR}/gateway/mumps/README.md
               ${CMAKE_SOURCE_DIR}/gateway/mumps/PROTOCOL.md
               ${CMAKE_SOURCE_DIR}/gateway/mumps/kwplsvc.conf.example
+              ${CMAKE_SOURCE_DIR}/docs/administration.html
         DESTINATION ${KWP_LINESERVICE_DOCS} COMPONENT lineservice)
 
 set(CPACK_GENERATOR DEB)
@@ -122,6 +133,7 @@ set(CPACK_DEBIAN_PROGRAM_DEBUGINFO_PACKAGE ON)
 # Qt's translations.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libqt6sql6-odbc, tdsodbc")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/program/conffiles)
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
     "Payroll export to the KORVEX ERP server\n\
 KWP-Import carries a month's payroll lines from the payroll database into the\n\

@@ -1,7 +1,8 @@
 # Windows installer (CPack NSIS) and zip of the same folder, built by scripts/windows.sh.
-# Everything lands in one folder, %ProgramFiles%\KORVEX\KWP-Import: both programs, the DLLs
-# they load, Qt's plugins beside them (where Qt looks first), the German Qt texts, the README
-# and the example INI.
+# Everything lands in one folder, %ProgramFiles%\KORVEX\KWP-Import (or the user's own programs
+# folder): both programs, the DLLs they load, Qt's plugins beside them (where Qt looks first),
+# the German Qt texts, the README and the example INI. The installer itself is our template,
+# packaging/windows/NSIS.template.in: install mode, data folder, site files, start-menu entry.
 enable_language(RC)
 set_target_properties(kwp-import PROPERTIES WIN32_EXECUTABLE ON)
 
@@ -20,6 +21,11 @@ target_sources(kwp-import PRIVATE ${CMAKE_BINARY_DIR}/kwp-import.rc)
 install(TARGETS kwp-import kwpctl RUNTIME DESTINATION . COMPONENT program)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/kwp-import.ini.example
         DESTINATION . COMPONENT program)
+# The German guides with their screenshots: F1 and the About window open the clerk's.
+file(GLOB KWP_GUIDE_IMAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.png)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/handbuch.html ${CMAKE_SOURCE_DIR}/docs/administration.html
+              ${KWP_GUIDE_IMAGES}
+        DESTINATION hilfe COMPONENT program)
 
 set(KWP_SDK_QT ${KWP_WINDOWS_SDK}/qt)
 set(KWP_SDK_DEPS ${KWP_WINDOWS_SDK}/deps)
@@ -54,27 +60,11 @@ set(CPACK_PACKAGE_VENDOR KORVEX)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME KWP-Import-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Payroll export to the KORVEX ERP server")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY "KORVEX\\\\KWP-Import")
-set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY KWP-Import)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_MONOLITHIC_INSTALL ON)
-set(CPACK_PACKAGE_EXECUTABLES kwp-import KWP-Import)
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_DISPLAY_NAME KWP-Import)
-set(CPACK_NSIS_PACKAGE_NAME KWP-Import)
-set(CPACK_NSIS_INSTALLED_ICON_NAME kwp-import.exe)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_SOURCE_DIR}/packaging/windows)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/kwp-import.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/kwp-import.ico)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# A 64-bit installer (a 32-bit one would see the 32-bit views of the file system and the
-# registry). The maker's folder and registry key go too when nothing else of them is left
-# (after the uninstall section has removed the program's folder).
-set(CPACK_NSIS_DEFINES "Target amd64-unicode
-Function un.onUninstSuccess
-  RMDir '$PROGRAMFILES64\\\\KORVEX'
-  DeleteRegKey /ifempty SHCTX 'Software\\\\KORVEX'
-FunctionEnd")
-set(CPACK_NSIS_MODIFY_PATH OFF)
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/packaging/windows/Installer.txt)
+set(CPACK_KWP_EXAMPLE_QUERY ${KWP_EXAMPLE_QUERY})
 
 include(CPack)

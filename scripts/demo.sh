@@ -43,9 +43,10 @@ else
   echo "The export of these lines to the demo ERP server, as the button \"Export\" would run it"
   echo "(KWP_PASSWORD=demo kwpctl export --db $run/payroll.sqlite --profile KWPDEMO --company 1"
   echo " --branch 0 --period $period):"
-  # The demo user logs on as the program does; the password comes from the environment.
+  # The demo user logs on as the program does; the password comes from the environment. The
+  # demo sends last month again at every run: --again.
   taken=$(env LC_ALL="$locale" KWP_PASSWORD=demo "$top/build/kwpctl/kwpctl" export \
-    --db payroll.sqlite --profile KWPDEMO --company 1 --branch 0 --period "$period" \
+    --db payroll.sqlite --profile KWPDEMO --company 1 --branch 0 --period "$period" --again \
     2>export.log) || { tail -n 5 export.log; exit 1; }
   echo "The ERP server took $taken records (opening record included); progress in $run/export.log."
   echo

@@ -14,7 +14,7 @@ top=$PWD
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix nsis wine64 wine xvfb xdotool
   imagemagick qt6-translations-l10n locales fonts-wine qt6-base-dev qt6-base-dev-tools cmake ninja-build ccache
-  xz-utils
+  xz-utils poppler-utils
 )
 source "$top/scripts/apt-packages.sh"
 install_missing "${packages[@]}"

@@ -6,6 +6,7 @@
 
 #include "widgets/DialogFont.h"
 #include "widgets/FittedLayout.h"
+#include "widgets/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -110,6 +111,7 @@ FMLart::FMLart(const QSqlDatabase &database, AssignmentChannel channel, UserMess
         gridLayout.scale() > windowLayout.scale() ? gridLayout : windowLayout;
 
     lalist->setObjectName(QStringLiteral("lalist"));
+    lalist->setAccessibleName(WageTypeTexts::wageTypesName());
     lalist->addColumn(QStringLiteral("LA"), 40);
     lalist->addColumn(QStringLiteral("Bezeichnung"), 150);
     lalist->addColumn(QStringLiteral("Zuord. Anzahl"), 100);
@@ -117,6 +119,7 @@ FMLart::FMLart(const QSqlDatabase &database, AssignmentChannel channel, UserMess
     lalist->setDragSource(list1);
 
     list1->setObjectName(QStringLiteral("list1"));
+    list1->setAccessibleName(WageTypeTexts::categoriesName());
     list1->addColumn(QStringLiteral("Nr."), 30);
     list1->addColumn(QStringLiteral("Bezeichnung"), 150);
 
@@ -134,17 +137,41 @@ FMLart::FMLart(const QSqlDatabase &database, AssignmentChannel channel, UserMess
     const int taller = std::max(0, allCategories.height() - categories.height());
     wageTypes.setHeight(wageTypes.height() + taller);
     categories.setHeight(categories.height() + taller);
+    QSize client(categories.right() + 1 + layout.twips(555), layout.twips(5610) + taller);
+    // A screen with less room: the category list narrows to its columns, the grids draw
+    // closer and the right margin narrows, then the wage-type grid narrows; both grow shorter
+    // (down to a few rows). The buttons stay whole below them.
+    const QSize room = clientRoom(this);
+    int tooWide = std::max(0, client.width() - room.width());
+    const auto take = [&tooWide](int slack) {
+        const int taken = std::clamp(tooWide, 0, std::max(0, slack));
+        tooWide -= taken;
+        return taken;
+    };
+    const int listNarrower =
+        take(categories.width() - list1->fittingSize(categoryCount + 1, true).width());
+    const int closer = take(categories.left() - wageTypes.right() - layout.twips(120));
+    const int margin = take(layout.twips(555 - 120));
+    const int gridNarrower = take(wageTypes.width() - layout.twips(2000));
+    const int shorter =
+        std::clamp(client.height() - room.height(), 0,
+                   std::max(0, wageTypes.height() - lalist->fittingSize(3, true).height()));
+    const int moved = closer + gridNarrower; // the category list's move to the left
+    wageTypes.adjust(0, 0, -gridNarrower, -shorter);
+    categories.adjust(-moved, 0, -moved - listNarrower, -shorter);
+    client -= QSize(listNarrower + closer + margin + gridNarrower, shorter);
+    const int below = taller - shorter;
     lalist->setGeometry(wageTypes);
     list1->setGeometry(categories);
-    setFixedSize(categories.right() + 1 + layout.twips(555), layout.twips(5610) + taller);
+    setFixedSize(client);
 
     OK->setObjectName(QStringLiteral("OK"));
-    OK->setGeometry(layout.twipsRect(960, 5040, 1095, 375).translated(0, taller));
+    OK->setGeometry(layout.twipsRect(960, 5040, 1095, 375).translated(0, below));
     AUSST->setObjectName(QStringLiteral("AUSST"));
-    AUSST->setGeometry(layout.twipsRect(2400, 5040, 975, 375).translated(0, taller));
+    AUSST->setGeometry(layout.twipsRect(2400, 5040, 975, 375).translated(0, below));
 
     drag1->setObjectName(QStringLiteral("drag1"));
-    drag1->setGeometry(layout.twipsRect(9000, 4920, 495, 375).translated(wider, taller));
+    drag1->setGeometry(layout.twipsRect(9000, 4920, 495, 375).translated(wider - moved, below));
     drag1->setAlignment(Qt::AlignCenter);
     // The box is lower than the icon: it shows the icon whole, a little smaller.
     drag1->setPixmap(dragIcon_.scaled(drag1->size().boundedTo(dragIcon_.size()),
@@ -156,6 +183,7 @@ FMLart::FMLart(const QSqlDatabase &database, AssignmentChannel channel, UserMess
     connect(lalist, &WageTypeGrid::cellDropped, this, &FMLart::lalist_CellDrop);
     lalist->installEventFilter(this);
     list1->installEventFilter(this);
+    keepOnScreen(this);
 }
 
 bool FMLart::Form_Load() {
@@ -171,6 +199,9 @@ void FMLart::OK_Click() {
         return;
     }
     saving_ = true;
+    // Hidden, the button hands the keyboard to "Ausstieg": after a failed save it comes back,
+    // so that the next Space tries again instead of leaving without the edits.
+    const bool hadKeyboard = focusWidget() == OK;
     OK->hide();
     // Once, so that the hidden button is repainted before the lines go out.
     QCoreApplication::processEvents();
@@ -179,6 +210,8 @@ void FMLart::OK_Click() {
     OK->show();
     if (saved)
         close();
+    else if (hadKeyboard)
+        OK->setFocus(Qt::OtherFocusReason);
 }
 
 void FMLart::AUSST_Click() {

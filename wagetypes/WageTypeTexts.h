@@ -9,6 +9,13 @@ namespace WageTypeTexts {
 inline QString caption() {
     return QStringLiteral("Lohnarten Zuordnung");
 }
+// What screen readers call the two grids.
+inline QString wageTypesName() {
+    return QStringLiteral("Lohnarten");
+}
+inline QString categoriesName() {
+    return QStringLiteral("Kategorien");
+}
 inline QString notOpened() {
     return QStringLiteral("Die Lohnarten-Zuordnung kann nicht geöffnet werden.");
 }

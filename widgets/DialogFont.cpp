@@ -41,6 +41,7 @@ QFont installedFont(const QFont &wanted) {
 
 QFont dialogFont(const QFont &system) {
     QFont font = installedFont(system);
-    font.setPointSize(8);
+    if (font.pointSizeF() > 0 && font.pointSizeF() < 8)
+        font.setPointSize(8);
     return font;
 }

@@ -8,6 +8,7 @@
 // first installed of the common sans-serif dialog families takes its place, at the same size.
 QFont installedFont(const QFont &wanted);
 
-// The windows' font: the system's dialog font (see installedFont) at 8 points, the size the
-// fixed layouts were drawn for.
+// The windows' font: the system's dialog font (see installedFont) at the size the user chose,
+// never below the 8 points the fixed layouts were drawn for; the layouts widen with a larger
+// one (FittedLayout).
 QFont dialogFont(const QFont &system);

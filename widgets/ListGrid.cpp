@@ -5,11 +5,32 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace {
+// Paints a check cell as its mark ("✔") rather than as a check box, and leaves clicks and
+// keys to the grid, which ticks the whole cell.
+class MarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    }
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &,
+                     const QModelIndex &) override {
+        return false;
+    }
+};
+} // namespace
 
 ListGrid::ListGrid(QWidget *parent)
     : QTableView(parent)
     , rowsModel(new ListGridModel(this)) {
     setModel(rowsModel);
+    setItemDelegate(new MarkDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);

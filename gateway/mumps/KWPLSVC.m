@@ -341,11 +341,12 @@ KIND(q) ; The requests other than a line or record, by their first letter; the g
  I $E(q)="Q" D PROGRESS(q) Q
  I $E(q)="T" D TOKEN(q) Q
  I $E(q)="R" D RESUME(q) Q
+ I $E(q)="D" D SERVE^KWPDONE(q) Q
  D SEND($$REPLY(1,"Ungültige Anfrage an den Zeilendienst: unbekannte Art "_$$SHOW($E(q),1)_".","",""))
  Q
  ;
 KINDS() ; The request kinds this service knows, as words for the greeting; clients skip unknown ones
- Q "logon line flight resume"
+ Q "logon line flight resume done"
  ;
 FLIGHT(q) ; A record of a run in flight: "F", capture digit, the run's id (eight length digits and
  ; its bytes), the record's number (eight digits, 0 the opening record) and the line. Records run

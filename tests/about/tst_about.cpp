@@ -3,6 +3,8 @@
 #include "about/SystemInfo.h"
 #include "about/frmAbout.h"
 #include "tests/support/RecordedMessages.h"
+#include "widgets/FittedLayout.h"
+#include "widgets/Twips.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -53,8 +55,9 @@ public:
 
 const QString unavailable = QStringLiteral("Systeminformationen sind momentan nicht verfügbar");
 
+// Twips of the window's layout (widened for a wider font than the design's), in pixels.
 int px(const QWidget &widget, int twips) {
-    return int(std::lround(twips * widget.logicalDpiX() / 1440.0));
+    return FittedLayout(&widget).twips(twips);
 }
 
 // The window's controls, by their names.
@@ -241,7 +244,7 @@ void AboutTest::links_data() {
     QTest::addColumn<QString>("web");
     QTest::newRow("defaults: the program's documents")
         << ""
-        << "<a href=\"file:///opt/kwp/doc/README.md\">Hilfe zu KWP-Import</a>"
+        << "<a href=\"file:///opt/kwp/doc/hilfe/handbuch.html\">Hilfe zu KWP-Import</a>"
         << "<a href=\"file:///opt/kwp/doc/\">Dokumentation von KWP-Import</a>";
     QTest::newRow("a site's helpdesk")
         << "[About]\nMailText=IT-Helpdesk\nMailTarget=mailto:hilfe@firma.example\n"
@@ -371,9 +374,10 @@ void AboutTest::opensOnceAndAgainAtDesignedPlace() {
     auto about = controller();
     about->open();
     frmAbout *first = about->window();
-    const QRect designed = frmAbout::designedGeometry(*first->screen());
+    const QRect designed = first->designedGeometry();
     QCOMPARE(designed.topLeft() - first->screen()->geometry().topLeft(),
-             QPoint(px(*first, 2340), px(*first, 1935)));
+             QPoint(twipsToPixels(2340, first->logicalDpiX()),
+                    twipsToPixels(1935, first->logicalDpiX())));
     QCOMPARE(first->geometry(), designed);
     about->open();
     QCOMPARE(about->window(), first); // at most once

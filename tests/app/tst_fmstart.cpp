@@ -333,22 +333,28 @@ void TestFMStart::menuAndCommands() {
         for (QAction *item : menu->menu()->actions())
             captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(captions, (QStringList{"&Datei", "&Login", "-", "&Beenden", "&Parameter", "&Lohnarten",
-                                    "&Hilfe", "Hilfe &über ..."}));
+    QCOMPARE(captions, (QStringList{"&Datei", "&Login", "&Exportprotokolle ...", "-", "&Beenden",
+                                    "&Parameter", "&Lohnarten", "&Hilfe", "Hilfe &über ..."}));
     QSignalSpy exportSpy(&s.window, &FMStart::exportRequested);
     QSignalSpy loginSpy(&s.window, &FMStart::loginRequested);
     QSignalSpy wageSpy(&s.window, &FMStart::wageTypesRequested);
     QSignalSpy aboutSpy(&s.window, &FMStart::aboutRequested);
+    QSignalSpy protocolsSpy(&s.window, &FMStart::protocolsRequested);
+    QSignalSpy totalsSpy(&s.window, &FMStart::totalsRequested);
     QTest::mouseClick(s.button(QStringLiteral("export")), Qt::LeftButton);
     s.window.findChild<QAction *>("mLogin")->trigger();
     s.window.findChild<QAction *>("mlart")->trigger();
     s.window.findChild<QAction *>("HilfeUeber")->trigger();
+    s.window.findChild<QAction *>("mProtokolle")->trigger();
+    QTest::mouseClick(s.button(QStringLiteral("totals")), Qt::LeftButton);
     QCOMPARE(exportSpy.size(), 1);
     QVERIFY(s.window.previewRecords() > 0);
     QCOMPARE(exportSpy.first().first().toLongLong(), s.window.previewRecords()); // for the meter
     QCOMPARE(loginSpy.size(), 1);
     QCOMPARE(wageSpy.size(), 1);
     QCOMPARE(aboutSpy.size(), 1);
+    QCOMPARE(protocolsSpy.size(), 1);
+    QCOMPARE(totalsSpy.size(), 1);
     QCOMPARE(s.button(QStringLiteral("export"))->text(), QStringLiteral("Export"));
     QCOMPARE(s.button(QStringLiteral("Command1"))->text(), QStringLiteral("Beenden"));
 }
@@ -397,10 +403,14 @@ void TestFMStart::previewValuesFit() {
                                     .arg(width)));
         }
     }
-    // The layout keeps its proportions: the grid's columns and the window grow alike.
+    // The layout keeps its proportions: the grid's columns and the window grow alike (a
+    // screen too low for the window takes height off the preview).
     const FittedLayout layout(s.window.centralWidget());
     QCOMPARE(s.window.centralWidget()->width(), layout.twips(10515));
-    QCOMPARE(s.list1()->geometry(), layout.twipsRect(240, 1320, 9855, 5895));
+    const QRect designed = layout.twipsRect(240, 1320, 9855, 5895);
+    QCOMPARE(s.list1()->geometry().topLeft(), designed.topLeft());
+    QCOMPARE(s.list1()->width(), designed.width());
+    QVERIFY(s.list1()->height() <= designed.height());
     QCOMPARE(grid->columnWidth(0), layout.designPixels(40));
 }
 

@@ -1,6 +1,7 @@
 #include "tests/export/StandInExport.h"
 
 #include "core/QueryFile.h"
+#include "export/ExportJournal.h"
 #include "export/ExportRecords.h"
 #include "export/ServerCallLine.h"
 #include "tests/support/ErpServerFixture.h"
@@ -59,4 +60,32 @@ QStringList StandInExport::linesFor(const QStringList &records) const {
     for (const QString &record : records)
         lines.append(ServerCallLine::forRecord(record));
     return lines;
+}
+
+void StandInExport::addTotalsLines() {
+    const struct {
+        int client, employee;
+        const char *wageType, *count, *amount;
+    } lines[] = {
+        {3, 1, "100", "1.5", "'12345678901234567890.123456789'"},
+        {3, 2, "100", "NULL", "-0.01"},
+        {3, 3, "101", "3", "9999999999999.99"},
+        {3, 4, "100", "-2.25", "-1234.5"},
+        {3, 5, "101", "'0.000000001'", "NULL"},
+        {999, 1, "105", "7", "0.1"},
+    };
+    for (const auto &line : lines)
+        payroll.addLine(line.client, line.employee,
+                        {{"LA_ID", line.wageType},
+                         {"Anzahl", QString::fromLatin1(line.count)},
+                         {"Betrag", QString::fromLatin1(line.amount)}});
+}
+
+QString StandInExport::completedJournal() {
+    addTotalsLines();
+    ExportJournal journal(session);
+    exporter.report = &journal;
+    const bool completed = run(ExportRun::countLines) == ExportRun::Outcome::Completed;
+    exporter.report = nullptr;
+    return completed ? journal.path() : QString();
 }

@@ -25,6 +25,13 @@ public:
     QStringList linesFor(const QStringList &records) const;
     // The line records the stand-in received after the opening record.
     qsizetype receivedRecords() const { return server->lines.size() - 1; }
+    // Payroll lines whose totals are hard to get right: many decimals and large values (kept
+    // as text by SQLite, read exactly), negative amounts, NULLs; two clients (3, 999) and three
+    // wage types, in the query's order.
+    void addTotalsLines();
+    // A completed run of addTotalsLines() into a journal: its path; empty when it did not
+    // complete.
+    QString completedJournal();
 
     RecordedMessages messages;
     Session session;

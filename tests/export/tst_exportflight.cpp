@@ -181,8 +181,8 @@ void ExportFlightTest::faults() {
     // kwpctl journal lists the run as standard output counted it.
     const QString journalPath =
         QRegularExpression(QStringLiteral("Exportjournal: (.*)\n")).match(run.err).captured(1);
-    const QList<JournalSummary> listed = recentJournals(QFileInfo(journalPath).path(), 1);
-    QCOMPARE(listed.value(0).recordsTaken,
+    const QList<JournalRun> listed = journalsIn(QFileInfo(journalPath).path(), 1);
+    QCOMPARE(listed.value(0).recordsTaken(),
              out.trimmed().replace(QLatin1Char('\n'), QLatin1Char(' ')));
 
     // A second export behaves as today.
@@ -361,10 +361,11 @@ QProcess *ExportFlightTest::start(const QString &profile, const QByteArray &ini)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("KWP_PASSWORD"), QStringLiteral("demo"));
     process->setProcessEnvironment(env);
+    // Every run here sends the same period again, on purpose.
     process->start(QStringLiteral(KWPCTL_PATH),
                    {QStringLiteral("export"), QStringLiteral("--db"), payroll_->path(),
                     QStringLiteral("--profile"), profile, QStringLiteral("--period"),
-                    QStringLiteral("202403")});
+                    QStringLiteral("202403"), QStringLiteral("--again")});
     return process;
 }
 

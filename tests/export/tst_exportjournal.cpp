@@ -95,24 +95,7 @@ private:
 
 void ExportJournalTest::init() {
     run_ = std::make_unique<StandInExport>();
-    // Many decimals and large values (kept as text by SQLite, read exactly), negative amounts,
-    // NULLs; two clients and three wage types, in the query's order.
-    const struct {
-        int client, employee;
-        const char *wageType, *count, *amount;
-    } lines[] = {
-        {3, 1, "100", "1.5", "'12345678901234567890.123456789'"},
-        {3, 2, "100", "NULL", "-0.01"},
-        {3, 3, "101", "3", "9999999999999.99"},
-        {3, 4, "100", "-2.25", "-1234.5"},
-        {3, 5, "101", "'0.000000001'", "NULL"},
-        {999, 1, "105", "7", "0.1"},
-    };
-    for (const auto &line : lines)
-        run_->payroll.addLine(line.client, line.employee,
-                              {{"LA_ID", line.wageType},
-                               {"Anzahl", QString::fromLatin1(line.count)},
-                               {"Betrag", QString::fromLatin1(line.amount)}});
+    run_->addTotalsLines();
     QVERIFY2(run_->payroll.error().isEmpty(), qPrintable(run_->payroll.error()));
 }
 
@@ -266,12 +249,13 @@ void ExportJournalTest::journalNeverOverwritten() {
     }
     QCOMPARE(paths, QStringList({QStringLiteral("2024-04-02_09-15-00-000_P202403_F1.csv"),
                                  QStringLiteral("2024-04-02_09-15-00-000_P202403_F1_2.csv")}));
-    const QList<JournalSummary> runs = recentJournals(run_->session.journalDirectory, 5);
+    const QList<JournalRun> runs = journalsIn(run_->session.journalDirectory, 5);
     QCOMPARE(runs.size(), 2);
-    QCOMPARE(runs[1].begun, QStringLiteral("2024-04-02 09:15:00"));
-    QCOMPARE(runs[1].user, QStringLiteral("DEMO Demo Benutzer"));
-    QCOMPARE(runs[1].outcome, QStringLiteral("abgeschlossen"));
-    QCOMPARE(runs[1].recordsTaken, QStringLiteral("7"));
+    QCOMPARE(runs[0].fileName(), paths[1]); // newest first
+    QCOMPARE(runs[0].headValue(QStringLiteral("Beginn")), QStringLiteral("2024-04-02 09:15:00"));
+    QCOMPARE(runs[0].headValue(QStringLiteral("Benutzername")), QStringLiteral("Demo Benutzer"));
+    QCOMPARE(runs[0].outcome(), QStringLiteral("abgeschlossen"));
+    QCOMPARE(runs[0].recordsTaken(), QStringLiteral("7"));
 }
 
 void ExportJournalTest::noJournalNothingSent() {
@@ -296,11 +280,11 @@ void ExportJournalTest::listingReadsOnlyJournalFiles() {
         QVERIFY(
             QFile::link(QStringLiteral("/dev/zero"),
                         folder.filePath(QStringLiteral("2024-04-03_09-15-00-000_P202403_F1.csv"))));
-    const QList<JournalSummary> runs = recentJournals(folder.path(), 5);
+    const QList<JournalRun> runs = journalsIn(folder.path(), 5);
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].path, huge.fileName());
-    QVERIFY2(runs[0].outcome.startsWith(QStringLiteral("nicht gelesen: größer als 16 MiB")),
-             qPrintable(runs[0].outcome));
+    QVERIFY2(runs[0].outcome().startsWith(QStringLiteral("nicht gelesen: größer als 16 MiB")),
+             qPrintable(runs[0].outcome()));
 }
 
 QTEST_MAIN(ExportJournalTest)

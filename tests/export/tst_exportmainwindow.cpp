@@ -13,6 +13,7 @@
 #include "widgets/FittedLayout.h"
 #include "widgets/ListGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,10 @@ private slots:
     void init();
     void cleanup();
     void completedRun();
+    void secondRunAsksFirst();
     void refusalKeepsButtonHidden();
+    void keyboardExport_data();
+    void keyboardExport();
     void closingMainWindowMidRun_data();
     void closingMainWindowMidRun();
     void actionsDuringRun_data();
@@ -79,6 +83,8 @@ void ExportMainWindowTest::initTestCase() {
 
 void ExportMainWindowTest::init() {
     server_->fixture().killGlobal("^KWPTEST");
+    // An ERP server without earlier runs: each test's first export is no repeat.
+    server_->fixture().killGlobal("^KWPDONE");
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(QFile::copy(ErpServerFixture::sourceDir() + QStringLiteral("/demo/kwp1.sql"),
                         dir_->filePath(QStringLiteral("kwp1.sql"))));
@@ -87,6 +93,8 @@ void ExportMainWindowTest::init() {
     payroll_->addLines(6);
     server_->session.journalDirectory = dir_->filePath(QStringLiteral("journal"));
     messages_->messages.clear();
+    messages_->questions.clear();
+    messages_->answers.clear();
     buttonDuringRun_.clear();
     ended_ = false;
 }
@@ -165,6 +173,33 @@ void ExportMainWindowTest::completedRun() {
              window_->frameGeometry().topLeft() + QPoint(layout.twips(200), layout.twips(1000)));
 }
 
+void ExportMainWindowTest::secondRunAsksFirst() {
+    openMainWindow();
+    QTest::mouseClick(button(QStringLiteral("export")), Qt::LeftButton);
+    QCOMPARE(exporter_->lastOutcome(), ExportRun::Outcome::Completed);
+    const int batch = server_->fixture().lastBatch();
+    // "Export" once more: the question, "Nein" (the default), nothing sent.
+    QTest::mouseClick(button(QStringLiteral("export")), Qt::LeftButton);
+    QCOMPARE(exporter_->lastOutcome(), ExportRun::Outcome::NotStarted);
+    QCOMPARE(messages_->questions.size(), 1);
+    QCOMPARE(messages_->questions[0].title, QStringLiteral("Periode schon exportiert"));
+    QVERIFY2(messages_->questions[0].text.contains(QStringLiteral("abgeschlossen, 7 Sätze")) &&
+                 messages_->questions[0].text.endsWith(QStringLiteral("Trotzdem exportieren?")),
+             qPrintable(messages_->questions[0].text));
+    QVERIFY(messages_->messages.isEmpty());
+    QCOMPARE(server_->fixture().lastBatch(), batch);
+    QVERIFY(button(QStringLiteral("export"))->isVisible());
+    // "Ja": sent, and the journal says it was confirmed.
+    messages_->answers << true;
+    QTest::mouseClick(button(QStringLiteral("export")), Qt::LeftButton);
+    QCOMPARE(exporter_->lastOutcome(), ExportRun::Outcome::Completed);
+    QCOMPARE(server_->fixture().lastBatch(), batch + 1);
+    QVERIFY(readJournal(exporter_->journal().path())
+                .headValue(QStringLiteral("Wiederholung"))
+                .startsWith(QStringLiteral("bestätigt")));
+    messages_->questions.clear();
+}
+
 void ExportMainWindowTest::refusalKeepsButtonHidden() {
     QVERIFY(server_->fixture().setGlobal("^KWPTEST(\"refuse\",2)", "Nein."));
     openMainWindow();
@@ -177,6 +212,41 @@ void ExportMainWindowTest::refusalKeepsButtonHidden() {
     // A preview refresh does not bring it back either.
     QVERIFY(window_->refresh1());
     QVERIFY(!button(QStringLiteral("export"))->isVisible());
+}
+
+void ExportMainWindowTest::keyboardExport_data() {
+    QTest::addColumn<int>("key"); // closes the progress window
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void ExportMainWindowTest::keyboardExport() {
+    QFETCH(int, key);
+    // One record at a time, so that the focus is looked at between two of them.
+    GatewaySettings &settings = server_->session.gateway.settings;
+    const int inFlight = std::exchange(settings.recordsInFlight, 0);
+    openMainWindow();
+    settings.recordsInFlight = inFlight;
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QPushButton *start = button(QStringLiteral("export"));
+    start->setFocus(Qt::TabFocusReason);
+    QString focusDuringRun;
+    atPosition(3, [&] { focusDuringRun = window_->focusWidget()->objectName(); });
+    QTest::keyClick(start, Qt::Key_Space);
+    QCOMPARE(exporter_->lastOutcome(), ExportRun::Outcome::Completed);
+    // Not on "Beenden", where the next Space would end the program without log-off.
+    QCOMPARE(focusDuringRun, QStringLiteral("list1"));
+    kwpexport *progress = exporter_->view().window();
+    QTRY_COMPARE(QApplication::focusWidget(), okButton(progress));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QVERIFY(!progress->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    QVERIFY(!ended_);
 }
 
 void ExportMainWindowTest::closingMainWindowMidRun_data() {

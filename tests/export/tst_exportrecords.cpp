@@ -16,6 +16,8 @@ private slots:
     void reusedLineStartsClean();
     void check_data();
     void check();
+    void regionalAdvice_data();
+    void regionalAdvice();
 };
 
 void ExportRecordsTest::openingRecord_data() {
@@ -121,6 +123,57 @@ void ExportRecordsTest::check() {
         QVERIFY2(found.isEmpty(), qPrintable(found));
     else
         QVERIFY2(found.contains(problem), qPrintable(found));
+}
+
+// What the refusal under unsuitable regional settings tells the user: what was found, and only
+// the change that helps (Wine's German settings write the short date d.M.yyyy).
+void ExportRecordsTest::regionalAdvice_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("notSaid");
+    QTest::newRow("German, short date d.M.yyyy")
+        << "de_DE" << true << "-1234,5"
+        << "1.3.2024"
+        << "d.M.yyyy"
+        << QStringList{"(de_DE)",
+                       "\u201E1.3.2024\u201C",
+                       "\u201Ed.M.yyyy\u201C",
+                       "Datumsformat \u201Edd.MM.yyyy\u201C",
+                       "Locale=de_DE",
+                       "Neustart"}
+        << "auf Deutsch";
+    QTest::newRow("German, decimal point")
+        << "de_CH" << true << "-1234.5"
+        << "01.03.2024"
+        << "dd.MM.yy" << QStringList{"\u201E-1234.5\u201C", "Dezimaltrennzeichen", "Neustart"}
+        << "Datum";
+    QTest::newRow("English") << "en_US" << false << "-1234.5"
+                             << "3/1/2024"
+                             << "M/d/yy"
+                             << QStringList{"(en_US)", "auf Deutsch", "Locale=de_DE", "Neustart"}
+                             << "Dezimaltrennzeichen";
+}
+
+void ExportRecordsTest::regionalAdvice() {
+    QFETCH(QString, locale);
+    QFETCH(bool, german);
+    QFETCH(QString, number);
+    QFETCH(QString, date);
+    QFETCH(QString, format);
+    QFETCH(QStringList, said);
+    QFETCH(QString, notSaid);
+    const QString text =
+        regionalSettingsProblem(RegionalProbe{locale, german, number, date, format});
+    for (const QString &part : said)
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" missing: ") + text));
+    QVERIFY2(!text.contains(notSaid), qPrintable(text));
+    QVERIFY(regionalSettingsProblem(
+                RegionalProbe{locale, german, "-1234,5", "01.03.2024", "dd.MM.yyyy"})
+                .isEmpty());
 }
 
 QTEST_GUILESS_MAIN(ExportRecordsTest)

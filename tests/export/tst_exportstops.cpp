@@ -128,16 +128,19 @@ void ExportStopsTest::emptyResult() {
     QCOMPARE(run_->server->lines, run_->linesFor({})); // the opening record still went
     QVERIFY(okButton(window())->isVisible());
     QVERIFY(run_->exporter.buttonVisible);
-    QCOMPARE(fort1(window())->position(), 7);
+    QCOMPARE(fort1(window())->text(), QString()); // nothing of the earlier run's 7
     QCOMPARE(fort1(window())->upper(), 0);
 }
 
 void ExportStopsTest::noClientMarked() {
     payroll().addLines(2);
     run_->exporter.selection.clientKeyList = QStringLiteral("1000");
-    QCOMPARE(run_->run(), ExportRun::Outcome::Completed);
-    QCOMPARE(run_->server->lines, run_->linesFor({}));
-    QVERIFY(run_->server->lines[0].contains(QStringLiteral("\"1000```202403\"")));
+    QCOMPARE(run_->run(), ExportRun::Outcome::NotStarted);
+    QVERIFY(run_->server->lines.isEmpty()); // no opening record of "1000" alone
+    QCOMPARE(messages().messages.size(), 1);
+    QVERIFY(messages().messages[0].text.startsWith(QStringLiteral("Es ist kein Mandant markiert")));
+    QVERIFY(!window()); // the progress window never came up
+    QVERIFY(run_->exporter.buttonVisible);
 }
 
 void ExportStopsTest::typedPeriodUsedAsTyped() {
@@ -155,16 +158,25 @@ void ExportStopsTest::secondRunAfterCompleted() {
     QCOMPARE(run_->run(), ExportRun::Outcome::Completed);
     QTest::mouseClick(okButton(window()), Qt::LeftButton);
     QVERIFY(!window()->isVisible());
-    // The meter shows the first run's end until the second run counts its first line.
+    // The meter shows nothing of the first run: blank when the window comes up again, then
+    // the second run's own lines.
+    QString meterAtOpening;
+    run_->server->script = [&](const QString &) {
+        if (meterAtOpening.isNull())
+            meterAtOpening = fort1(window())->text() + QLatin1Char('|');
+        return QString();
+    };
     QList<int> positions;
     bool okShown = false;
-    run_->exporter.onLoop = [&](int) {
-        positions.append(fort1(window())->position());
+    run_->exporter.onLoop = [&](int turn) {
+        if (turn > 0)
+            positions.append(fort1(window())->position());
         okShown = okShown || okButton(window())->isVisible();
         return true;
     };
     QCOMPARE(run_->run(), ExportRun::Outcome::Completed);
-    QCOMPARE(positions, QList<int>({3, 1, 2, 3}));
+    QCOMPARE(meterAtOpening, QStringLiteral("|"));
+    QCOMPARE(positions, QList<int>({1, 2, 3}));
     QVERIFY(!okShown);
     const QStringList once = run_->linesFor(payroll().expectedRecords());
     QCOMPARE(run_->server->lines, once + once);

@@ -101,9 +101,16 @@ void ExportWindowTest::okHidesButtonThenWindow() {
     QTest::mouseClick(okButton(window), Qt::LeftButton);
     QVERIFY(!window->isVisible());
     QVERIFY(okButton(window)->isHidden());
-    // The meter keeps what the last run wrote until the next run writes.
+    // Shown for the next run, the meter tells nothing of this one.
     view.showWindow();
-    QCOMPARE(fort1(window)->position(), 3);
+    QCOMPARE(fort1(window)->text(), QString());
+    QVERIFY(okButton(window)->isHidden());
+    // While a run goes on the close box does nothing; once OK shows it does what OK does.
+    window->close();
+    QVERIFY(window->isVisible());
+    view.setOkVisible(true);
+    window->close();
+    QVERIFY(!window->isVisible());
     QVERIFY(okButton(window)->isHidden());
 }
 

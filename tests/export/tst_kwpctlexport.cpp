@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void journalListsRuns();
+    void repeatNeedsAgain();
     void brokenIni_data();
     void brokenIni();
 
@@ -51,8 +53,10 @@ void KwpctlExportTest::exitCodes_data() {
     QTest::addColumn<QString>("err"); // a part of standard error
     QTest::addColumn<int>("stored");
     QTest::addColumn<QByteArray>("ini"); // beside the journal folder
+    // The rows send the same period again, on purpose (the repeat check: repeatNeedsAgain).
     const QStringList base{QStringLiteral("--profile"), QStringLiteral("test"),
-                           QStringLiteral("--period"), QStringLiteral("202403")};
+                           QStringLiteral("--period"), QStringLiteral("202403"),
+                           QStringLiteral("--again")};
     QTest::newRow("completed, clients of the database") << base << -1 << 0 << "5\n"
                                                         << "Zeile 4 von 4" << 4 << QByteArray();
     QTest::newRow("completed, one client")
@@ -146,19 +150,48 @@ void KwpctlExportTest::journalListsRuns() {
     QString out, err;
     int code = -1;
     QCOMPARE(kwpctl({"export", "--db", payroll_->path(), "--profile", "test", "--period", "202403",
-                     "--clients", "999"},
+                     "--clients", "999", "--again"},
                     {}, &out, &err, &code),
              QProcess::NormalExit);
     QCOMPARE(code, 0);
+    const QString journal =
+        QFileInfo(
+            err.section(QStringLiteral("Exportjournal: "), 1).section(QLatin1Char('\n'), 0, 0))
+            .fileName();
     QCOMPARE(kwpctl({"journal", "--last", "1"}, {}, &out, &err, &code), QProcess::NormalExit);
     QCOMPARE(code, 0);
     const QStringList fields = out.trimmed().split(QLatin1Char('\t'));
     QCOMPARE(out.count(QLatin1Char('\n')), 1);
-    QCOMPARE(fields.size(), 5);
+    QCOMPARE(fields.size(), 6);
     QVERIFY(QDateTime::fromString(fields[0], QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
-    QCOMPARE(fields.mid(2), QStringList({"202403", "abgeschlossen", "2"}));
+    QCOMPARE(fields.mid(2), QStringList({"202403", "abgeschlossen", "2", journal}));
     QCOMPARE(kwpctl({"journal", "--last", "3"}, {}, &out, &err, &code), QProcess::NormalExit);
     QCOMPARE(out.count(QLatin1Char('\n')), 3);
+}
+
+void KwpctlExportTest::repeatNeedsAgain() {
+    server_->fixture().killGlobal("^KWPTEST");
+    const QStringList export3{"export",   "--db",   payroll_->path(), "--profile", "test",
+                              "--period", "202403", "--clients",      "3"};
+    QString out, err;
+    int code = -1;
+    QCOMPARE(kwpctl(export3 + QStringList{"--again"}, {}, &out, &err, &code), QProcess::NormalExit);
+    QCOMPARE(code, 0);
+    const int before = server_->fixture().lastBatch();
+    // Without --again: refused, nothing sent, the earlier run named.
+    QCOMPARE(kwpctl(export3, {}, &out, &err, &code), QProcess::NormalExit);
+    QCOMPARE(code, 2);
+    QVERIFY(out.isEmpty());
+    QVERIFY2(err.contains(QStringLiteral("gibt es schon Exporte")) &&
+                 err.contains(QStringLiteral("abgeschlossen, 4 Sätze übernommen")) &&
+                 err.contains(QStringLiteral("--again")),
+             qPrintable(err));
+    QCOMPARE(server_->fixture().lastBatch(), before);
+    // Another period is no repeat.
+    QCOMPARE(
+        kwpctl(QStringList(export3).replaceInStrings("202403", "202402"), {}, &out, &err, &code),
+        QProcess::NormalExit);
+    QCOMPARE(code, 0);
 }
 
 void KwpctlExportTest::brokenIni_data() {

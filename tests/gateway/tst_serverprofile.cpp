@@ -3,6 +3,7 @@
 #include "gateway/LogonRecord.h"
 #include "gateway/ServerProfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,10 @@ private slots:
     void missingProfileFails();
     void msmConnectionStringStays();
     void windirWins();
+    void searchOrder_data();
+    void searchOrder();
+    void siteCaFile_data();
+    void siteCaFile();
     void profileKeys_data();
     void profileKeys();
     void writtenProfileReadsBack();
@@ -38,6 +43,7 @@ void TestServerProfile::initTestCase() {
     qunsetenv("windir");
     qunsetenv("KWP_PROFILE_DIR");
     m_settings.profileDirectory = m_dir.path();
+    m_settings.machineProfileDirectory = m_dir.filePath(QStringLiteral("machine"));
 }
 
 void TestServerProfile::writeProfile(const QString &name, const QByteArray &content) {
@@ -212,7 +218,10 @@ void TestServerProfile::readProfile() {
 
 void TestServerProfile::missingProfileFails() {
     QVERIFY(!ReadServerProfile(m_record, m_settings, QStringLiteral("NoSuchProfile")));
-    QVERIFY(!ReadServerProfile(m_record, m_settings, QString()));
+    // No name is named as such, not as a profile called „“.
+    QString error;
+    QVERIFY(!ReadServerProfile(m_record, m_settings, QString(), &error));
+    QVERIFY2(error.contains(QStringLiteral("kein Serverprofil angegeben")), qPrintable(error));
 }
 
 void TestServerProfile::msmConnectionStringStays() {
@@ -236,6 +245,91 @@ void TestServerProfile::windirWins() {
     QVERIFY(read);
     QCOMPARE(m_record.NamespaceName, QStringLiteral("WIN"));
     QVERIFY(!ReadServerProfile(m_record, m_settings, QStringLiteral("W")));
+}
+
+// Where a profile is looked for: the Windows folder, then the configured folder (or the user's
+// own), then the machine's; $KWP_PROFILE_DIR alone after the Windows folder.
+void TestServerProfile::searchOrder_data() {
+    QTest::addColumn<QStringList>("holders"); // folders that have the profile
+    QTest::addColumn<bool>("override");       // KWP_PROFILE_DIR set
+    QTest::addColumn<QString>("winner");      // whose profile is read; empty: none
+    QTest::newRow("Windows folder first")
+        << QStringList{"windir", "own", "machine"} << false << "windir";
+    QTest::newRow("own before machine") << QStringList{"own", "machine"} << false << "own";
+    QTest::newRow("machine's folder") << QStringList{"machine"} << false << "machine";
+    QTest::newRow("nowhere") << QStringList{} << false << "";
+    QTest::newRow("override before own") << QStringList{"own", "override"} << true << "override";
+    QTest::newRow("override hides machine's") << QStringList{"machine"} << true << "";
+}
+
+void TestServerProfile::searchOrder() {
+    QFETCH(QStringList, holders);
+    QFETCH(bool, override);
+    QFETCH(QString, winner);
+    QTemporaryDir base;
+    const QStringList folders{"windir", "override", "own", "machine"};
+    for (const QString &folder : folders)
+        QVERIFY(QDir(base.path()).mkpath(folder));
+    for (const QString &holder : holders) {
+        QFile file(base.filePath(holder + "/S.mco"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[CACHE]\nSERVERCACHE=h\nNAMESPACE=" + holder.toLatin1() + "\n");
+    }
+    GatewaySettings settings;
+    settings.profileDirectory = base.filePath("own");
+    settings.machineProfileDirectory = base.filePath("machine");
+    qputenv("windir", base.filePath("windir").toLocal8Bit());
+    if (override)
+        qputenv("KWP_PROFILE_DIR", base.filePath("override").toLocal8Bit());
+    QString error;
+    const bool read = ReadServerProfile(m_record, settings, "S", &error).has_value();
+    qunsetenv("windir");
+    qunsetenv("KWP_PROFILE_DIR");
+    QCOMPARE(read, !winner.isEmpty());
+    if (read) {
+        QCOMPARE(m_record.NamespaceName, winner);
+        return;
+    }
+    // The message names every folder searched, so that the user can tell the administrator.
+    for (const QString &folder : folders) {
+        const bool searched =
+            folder == "windir" || (override ? folder == "override" : folder != "override");
+        QCOMPARE(error.contains(QDir::toNativeSeparators(base.filePath(folder))), searched);
+    }
+}
+
+// A TLS profile's CA certificate: the INI's CaFile, or else ca.pem beside the profiles.
+void TestServerProfile::siteCaFile_data() {
+    QTest::addColumn<QString>("iniCaFile");
+    QTest::addColumn<QStringList>("holders"); // profile folders with a ca.pem
+    QTest::addColumn<QString>("expected");    // relative to the test's folder
+    QTest::newRow("the machine's") << "" << QStringList{"machine"} << "machine/ca.pem";
+    QTest::newRow("own before machine's")
+        << "" << QStringList{"own", "machine"} << "own/ca.pem";
+    QTest::newRow("the INI's first") << "ini.pem" << QStringList{"machine"} << "ini.pem";
+    QTest::newRow("none") << "" << QStringList{} << "";
+}
+
+void TestServerProfile::siteCaFile() {
+    QFETCH(QString, iniCaFile);
+    QFETCH(QStringList, holders);
+    QFETCH(QString, expected);
+    QTemporaryDir base;
+    GatewaySettings settings;
+    settings.profileDirectory = base.filePath("own");
+    settings.machineProfileDirectory = base.filePath("machine");
+    if (!iniCaFile.isEmpty())
+        settings.security.caFile = base.filePath(iniCaFile);
+    for (const QString &holder : holders) {
+        QVERIFY(QDir(base.path()).mkpath(holder));
+        QFile file(base.filePath(holder + "/ca.pem"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const LineSecurity tls = lineSecurity(settings, true);
+    QVERIFY(tls.tls);
+    QCOMPARE(QDir::cleanPath(tls.caFile),
+             expected.isEmpty() ? QString() : QDir::cleanPath(base.filePath(expected)));
+    QCOMPARE(lineSecurity(settings, false).caFile, settings.security.caFile);
 }
 
 void TestServerProfile::profileKeys_data() {

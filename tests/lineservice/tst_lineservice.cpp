@@ -39,6 +39,9 @@ private slots:
     void stopFlagStopsListener();
     void killedServerStartsAgainWithItsData();
     void startingAgainKeepsRunningServer();
+    void recordOfCompletedRuns_data();
+    void recordOfCompletedRuns();
+    void recordKeepsItsDays();
     void cleanupTestCase();
 
 private:
@@ -556,6 +559,77 @@ void TestLineService::startingAgainKeepsRunningServer() {
     QCOMPARE(start.exitCode(), 0);
     QCOMPARE(start.readAllStandardOutput().trimmed().toLongLong(), m_server->pid());
     QCOMPARE(connected.execute("S P0=KEEP").value(2), QByteArray("1"));
+}
+
+namespace {
+// A request of the record of completed runs: "D", the operation and its fields.
+QByteArray runRecord(char operation, const QList<QByteArray> &fields) {
+    QByteArray request = QByteArray("D") + operation;
+    for (const QByteArray &field : fields)
+        request += RawLineClient::frame(field);
+    return request;
+}
+} // namespace
+
+void TestLineService::recordOfCompletedRuns_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("code");
+    const QList<QByteArray> note{"202403", "3,999", "12", "2024-03-15 14:30:12", "PC1", "Demo"};
+    QTest::newRow("note") << runRecord('+', note) << QByteArray("0");
+    QTest::newRow("a field missing") << runRecord('+', note.mid(1)) << QByteArray("1");
+    QTest::newRow("fields that do not fill the frame")
+        << runRecord('?', {"202403", "3"}).chopped(1) << QByteArray("1");
+    QTest::newRow("clients that are no numbers")
+        << runRecord('?', {"202403", "3) or (1"}) << QByteArray("1");
+    QTest::newRow("a back-quote in the period")
+        << runRecord('?', {"2024`03", "3"}) << QByteArray("1");
+    QTest::newRow("records that are no number")
+        << runRecord('+', {"202403", "3", "viele", "", "PC1", "Demo"}) << QByteArray("1");
+    QTest::newRow("no operation") << QByteArray("D") << QByteArray("1");
+}
+
+void TestLineService::recordOfCompletedRuns() {
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, code);
+    RawLineClient clerk;
+    QVERIFY(clerk.open(m_server->port()));
+    QVERIFY(clerk.sendFrame(request));
+    QCOMPARE(clerk.readReply().value(0), code);
+    if (code != "0")
+        return;
+    // Any workstation of the company and branch reads it, with the log-on's user and
+    // the texts as data; another branch does not.
+    RawLineClient other;
+    QVERIFY(other.open(m_server->port()));
+    QVERIFY(other.sendFrame(runRecord('?', {"202403", "999"})));
+    const QList<QByteArray> pieces = other.readReply().value(2).split('\n').value(0).split('`');
+    QCOMPARE(pieces.mid(1), (QList<QByteArray>{"1", "0", "DEMO", "Demo", "PC1", "12",
+                                               "2024-03-15 14:30:12", "202403", "3,999"}));
+    QCOMPARE(other.logOn("1", "1", "demo").value(0), QByteArray("0"));
+    QVERIFY(other.sendFrame(runRecord('?', {"202403", "3,999"})));
+    const QList<QByteArray> branch1 = other.readReply();
+    QCOMPARE(branch1.value(0), QByteArray("0"));
+    QCOMPARE(branch1.value(2), QByteArray());
+}
+
+void TestLineService::recordKeepsItsDays() {
+    RawLineClient anonymous; // nothing before a log-on
+    QVERIFY(anonymous.greet(m_server->port()));
+    QVERIFY(anonymous.sendFrame(runRecord('?', {"202401", "3"})));
+    QCOMPARE(anonymous.readReply().value(0), QByteArray("5"));
+    // A note of 1970 is past any time: not answered, and gone at the next note.
+    QVERIFY(
+        m_server->setGlobal("^KWPDONE(0)", "1`1`0`DEMO`Alt`PC0`5`1970-01-01 00:00:01`202401`3"));
+    QVERIFY(m_server->setGlobal("^KWPDONE(\"i\",1,0,202401,3,0)", ""));
+    RawLineClient clerk;
+    QVERIFY(clerk.open(m_server->port()));
+    QVERIFY(clerk.sendFrame(runRecord('?', {"202401", "3"})));
+    QCOMPARE(clerk.readReply().value(2), QByteArray());
+    QVERIFY(clerk.sendFrame(
+        runRecord('+', {"202402", "3", "1", "2024-02-15 10:00:00", "PC1", "Demo"})));
+    QCOMPARE(clerk.readReply().value(0), QByteArray("0"));
+    QCOMPARE(m_server->evaluate("S P0=$D(^KWPDONE(0))_$D(^KWPDONE(\"i\",1,0,202401))"),
+             QByteArray("00"));
 }
 
 QTEST_GUILESS_MAIN(TestLineService)

@@ -248,28 +248,36 @@ void TestServiceSafety::tls() {
 
 void TestServiceSafety::profileAsksForTls_data() {
     QTest::addColumn<ErpServerFixture::ProfileKind>("kind");
-    QTest::addColumn<QByteArray>("caFile"); // the INI's CaFile, relative to the INI
+    QTest::addColumn<QByteArray>("caFile");   // the INI's CaFile, relative to the INI
+    QTest::addColumn<bool>("besideProfiles"); // the CA as ca.pem in the profiles' folder
     QTest::addColumn<bool>("connects");
-    QTest::newRow("cache kind") << ErpServerFixture::ProfileKind::Cache << QByteArray("ca.pem")
-                                << true;
-    QTest::newRow("msm kind") << ErpServerFixture::ProfileKind::Msm << QByteArray("ca.pem") << true;
-    QTest::newRow("no CA file") << ErpServerFixture::ProfileKind::Cache << QByteArray() << false;
+    const auto cache = ErpServerFixture::ProfileKind::Cache;
+    const auto msm = ErpServerFixture::ProfileKind::Msm;
+    QTest::newRow("cache kind") << cache << QByteArray("erp-ca.pem") << false << true;
+    QTest::newRow("msm kind") << msm << QByteArray("erp-ca.pem") << false << true;
+    QTest::newRow("cache kind, CA beside the profiles") << cache << QByteArray() << true << true;
+    QTest::newRow("msm kind, CA beside the profiles") << msm << QByteArray() << true << true;
+    QTest::newRow("no CA file") << cache << QByteArray() << false << false;
 }
 
-// The program's own road: the profile's TLS=1 and the INI's CaFile reach the connection.
+// The program's own road: the profile's TLS=1 and the INI's CaFile (or the site's ca.pem beside
+// the profiles) reach the connection.
 void TestServiceSafety::profileAsksForTls() {
     QFETCH(ErpServerFixture::ProfileKind, kind);
     QFETCH(QByteArray, caFile);
+    QFETCH(bool, besideProfiles);
     QFETCH(bool, connects);
 
-    QTemporaryDir profiles;
+    QTemporaryDir profiles, settings;
     QVERIFY(m_server->writeProfile(profiles.path(), "tls", kind));
     QFile profile(profiles.path() + "/tls.mco");
     QVERIFY(profile.open(QIODevice::Append));
     profile.write("TLS=1\n");
     profile.close();
-    QFile::copy(m_server->dir() + "/ca.pem", profiles.path() + "/ca.pem");
-    QFile ini(profiles.path() + "/kwp-import.ini");
+    QFile::copy(m_server->dir() + "/ca.pem", settings.path() + "/erp-ca.pem");
+    if (besideProfiles)
+        QFile::copy(m_server->dir() + "/ca.pem", profiles.path() + "/ca.pem");
+    QFile ini(settings.path() + "/kwp-import.ini");
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[ErpServer]\nProfileDirectory=" + profiles.path().toUtf8() +
               "\nConnectTimeout=2\nCaFile=" + caFile + "\n");

@@ -38,7 +38,8 @@ private slots:
     void startupCloseBoxEndsProgram();
     void saveFromMenu_data();
     void saveFromMenu();
-    void closeBoxFromMenuOnlyLogsOff();
+    void closingFromMenuKeepsLogOn_data();
+    void closingFromMenuKeepsLogOn();
     void leavingFromMenuEndsProgram();
 
 private:
@@ -206,11 +207,26 @@ void TestFMPass::saveFromMenu() {
     }
 }
 
-void TestFMPass::closeBoxFromMenuOnlyLogsOff() {
+void TestFMPass::closingFromMenuKeepsLogOn_data() {
+    QTest::addColumn<bool>("escape"); // else the close box
+    QTest::newRow("close box") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestFMPass::closingFromMenuKeepsLogOn() {
+    QFETCH(bool, escape);
     QVERIFY(start("1 0  demo cache"));
+    const QString userId = session_->logon().UserId;
+    const QString userName = session_->logon().UserName;
+    QVERIFY(!userId.isEmpty());
     window_->findChild<QAction *>("mLogin")->trigger();
-    dialog()->close();
-    QVERIFY(session_->logon().UserId.isEmpty());
+    if (escape)
+        QTest::keyClick(dialog(), Qt::Key_Escape);
+    else
+        dialog()->close();
+    // The connection stays logged on as that user, and the journals say so.
+    QCOMPARE(session_->logon().UserId, userId);
+    QCOMPARE(session_->logon().UserName, userName);
     QVERIFY(ended_.isEmpty());
     QVERIFY(session_->logon().Connected);
     QTRY_VERIFY(!dialog()); // the next showing starts afresh

@@ -75,7 +75,7 @@ void TestLogon::startup_data() {
     QTest::addColumn<QString>("commandLine"); // %Y: the server's fiscal year
     QTest::addColumn<bool>("loggedOn");
     QTest::addColumn<bool>("dialog");
-    QTest::addColumn<QString>("message"); // part of the one message shown, empty for none
+    QTest::addColumn<QString>("message"); // parts ("|" between) of the one message shown
     QTest::newRow("right password, Caché") << "1 0 %Y demo cache" << true << false << "";
     QTest::newRow("right password, MSM") << "1 0 %Y demo msm" << true << false << "";
     QTest::newRow("empty fiscal year") << "1 0  demo cache" << true << false << "";
@@ -83,8 +83,11 @@ void TestLogon::startup_data() {
         << "1 0 1999 demo cache" << true << false << "Übergebenens Wirtschaftsjahr";
     QTest::newRow("wrong password") << "1 0 %Y falsch cache" << false << true << "";
     QTest::newRow("no password") << "1 0 %Y  cache" << false << true << "";
-    QTest::newRow("no profile") << "1 0 %Y demo" << false << false << "Serverprofil";
-    QTest::newRow("missing profile") << "1 0 %Y demo nosuch" << false << false << "nosuch";
+    QTest::newRow("no profile") << "1 0 %Y demo" << false << false
+                                << "kein Serverprofil angegeben|ERP-Administrator";
+    QTest::newRow("missing profile")
+        << "1 0 %Y demo nosuch" << false << false
+        << "\u201Enosuch.mco\u201C|ERP-Administrator|Befehlszeile|Programm wird beendet";
     QTest::newRow("company not a number") << "1;K 0 %Y demo cache" << false << true << "Firma";
     // Without a command line: the stored values, here their defaults (profile "Bravenoor",
     // empty password): nothing is checked, the dialog shows the defaults.
@@ -107,7 +110,8 @@ void TestLogon::startup() {
     QCOMPARE(m_messages.messages.size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty()) {
         const UserMessage &m = m_messages.messages.first();
-        QVERIFY2((m.text + m.title).contains(message), qPrintable(m.text));
+        for (const QString &part : message.split('|'))
+            QVERIFY2((m.text + m.title).contains(part), qPrintable(m.text));
     }
     if (loggedOn) {
         QCOMPARE(session->logon().UserId, QStringLiteral("DEMO"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,7 @@ private slots:
     void control();
     void files_data();
     void files();
+    void guidesShowTheirPictures();
     void desktopEntry();
     void kwpctlVersion();
     void lintian_data();
@@ -182,6 +184,30 @@ void PackagesTest::files_data() {
     QTest::newRow("service configuration")
         << "usr/share/doc/kwp-lineservice/kwplsvc.conf.example" << false;
     QTest::newRow("systemd unit") << "usr/lib/systemd/system/kwplsvc.service" << false;
+    QTest::newRow("record of completed runs") << "usr/share/kwp-lineservice/r/KWPDONE.m" << false;
+    QTest::newRow("clerk's guide") << "usr/share/doc/kwp-import/hilfe/handbuch.html" << false;
+    QTest::newRow("administrator's guide")
+        << "usr/share/doc/kwp-import/hilfe/administration.html" << false;
+    QTest::newRow("administrator's guide with the service")
+        << "usr/share/doc/kwp-lineservice/administration.html" << false;
+}
+
+void PackagesTest::guidesShowTheirPictures() {
+    // Every picture a guide shows lies beside it.
+    static const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
+    const QDir help(installed(QStringLiteral("usr/share/doc/kwp-import/hilfe")));
+    int pictures = 0;
+    for (const QString &guide :
+         {QStringLiteral("handbuch.html"), QStringLiteral("administration.html")}) {
+        QFile file(help.filePath(guide));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        for (auto match = picture.globalMatch(html); match.hasNext(); ++pictures) {
+            const QString name = match.next().captured(1);
+            QVERIFY2(QFileInfo(help.filePath(name)).isFile(), qPrintable(guide + ": " + name));
+        }
+    }
+    QVERIFY(pictures >= 10);
 }
 
 void PackagesTest::files() {

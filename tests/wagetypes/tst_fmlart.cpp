@@ -437,11 +437,15 @@ void FMLartTest::failedSaveKeepsWindowAndEdits() {
                                    "-xecute=\"\"S $ECODE=\"\"\"\",U1,\"\"\"\"\"\" \")",
                                    &ok);
     QVERIFY(ok);
-    QTest::mouseClick(button(window, "OK"), Qt::LeftButton);
+    // "Speichern" from the keyboard: after the failure the keyboard is on it again, not on
+    // "Ausstieg", where the next Space would leave without the edits.
+    button(window, "OK")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button(window, "OK"), Qt::Key_Space);
     connected_->fixture().evaluate("S P0=$ZTRIGGER(\"ITEM\",\"-*\")", &ok);
     QCOMPARE(controller_->window(), window);
     QVERIFY(window->isVisible());
     QVERIFY(button(window, "OK")->isVisible());
+    QCOMPARE(window->focusWidget(), button(window, "OK"));
     QCOMPARE(window->sheet().value(1), QStringLiteral("1`5"));
     QCOMPARE(messages_->messages.last().text, WageTypeTexts::writeFailed(QStringLiteral("101"), 1));
     QCOMPARE(storedAssignment(connected_->fixture()),

@@ -5,7 +5,7 @@
 #include <QTest>
 
 // A font's family where it is installed; a dialog family where a missing one is stood in for by
-// something that is no dialog font. The windows' font: that at 8 points.
+// something that is no dialog font. The windows' font: that at the user's size, at least 8 points.
 class TestDialogFont : public QObject {
     Q_OBJECT
 private slots:
@@ -29,9 +29,21 @@ private slots:
         const QFont installed = installedFont(QFont(system, 11));
         QCOMPARE(QFontInfo(installed).family(), shown);
         QCOMPARE(installed.pointSize(), 11);
-        const QFont font = dialogFont(QFont(system, 11));
-        QCOMPARE(QFontInfo(font).family(), shown);
-        QCOMPARE(font.pointSize(), 8);
+        QCOMPARE(QFontInfo(dialogFont(QFont(system, 11))).family(), shown);
+    }
+    // The user's larger font is followed; a smaller one than the layouts were drawn for is not.
+    void size_data() {
+        QTest::addColumn<int>("system");
+        QTest::addColumn<int>("windows");
+        QTest::newRow("6 points") << 6 << 8;
+        QTest::newRow("8 points") << 8 << 8;
+        QTest::newRow("10 points") << 10 << 10;
+        QTest::newRow("12 points") << 12 << 12;
+    }
+    void size() {
+        QFETCH(int, system);
+        QFETCH(int, windows);
+        QCOMPARE(dialogFont(QFont(QStringLiteral("DejaVu Sans"), system)).pointSize(), windows);
     }
 };
 

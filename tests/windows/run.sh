@@ -2,7 +2,10 @@
 # The Windows programs under Wine, as a clerk's machine runs them: the installer from
 # build-win/ installs silently into a fresh Wine prefix; the INSTALLED kwpctl.exe and
 # kwp-import.exe then talk through Winsock to demo ERP servers (GT.M) on 127.0.0.1, and what
-# they print and store is compared with the Linux kwpctl's; at the end the uninstaller runs.
+# they print and store is compared with the Linux kwpctl's. The program is started as its
+# start-menu entry starts it (target and working folder read from the shortcut): on the fresh
+# PC, and from a second installation for the clerk alone that the installer's parameters gave
+# the site's query file and server profile. At the end the uninstallers run.
 # The Windows user is "Jürgen Maier" and the clerk's files lie in "C:\users\Jürgen Maier\Lohn
 # Daten": spaces and umlauts in every path. Usage: tests/windows/run.sh (after scripts/windows.sh)
 # Environment: KWP_WINE_KEEP=1 keeps the work folder (prefix, logs, screenshots) for a look
@@ -94,22 +97,88 @@ drive=$WINEPREFIX/drive_c
 home=$drive/users/$winuser
 programs=$drive/Program\ Files/KORVEX/KWP-Import
 
-# --- installation -------------------------------------------------------------------------
+# --- installation ---------------------------------------------------------------------------
 win "$installer" /S
 wineserver -w
 expected=(kwp-import.exe kwpctl.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Sql.dll
   Qt6Network.dll libssl-3-x64.dll libcrypto-3-x64.dll sqlite3.dll libstdc++-6.dll
   libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll
   sqldrivers/qsqlite.dll sqldrivers/qsqlodbc.dll translations/qtbase_de.qm README.md
-  kwp-import.ini.example Uninstall.exe)
+  kwp-import.ini.example hilfe/handbuch.html hilfe/administration.html hilfe/protocols.png
+  Uninstall.exe)
 missing=()
 for f in "${expected[@]}"; do [[ -f $programs/$f ]] || missing+=("$f"); done
 if ((${#missing[@]})); then fail "silent install puts every file under %ProgramFiles%\\KORVEX\\KWP-Import" "missing: ${missing[*]}"
 else ok "silent install puts every file under %ProgramFiles%\\KORVEX\\KWP-Import"; fi
-menu=("$drive"/ProgramData/Microsoft/Windows/Start\ Menu/Programs/*/KWP-Import.lnk
-      "$drive"/ProgramData/Microsoft/Windows/Start\ Menu/Programs/*/*/KWP-Import.lnk)
-check "start-menu entry KWP-Import" test ${#menu[@]} -ge 1
 ctl=$programs/kwpctl.exe
+machine_data=$drive/ProgramData/KORVEX/KWP-Import
+check "the example query file lies in %ProgramData%\\KORVEX\\KWP-Import, marked as one" \
+  grep -q '^-- BEISPIEL' "$machine_data/kwp1.sql"
+
+# unix PATH: the Unix path of a Windows path, as Wine finds it (letter case aside); under the
+# clerk's regional settings, which Wine would otherwise reset.
+unix() { win winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+# entry LNK: reads the start-menu entry as the shell does (tests/windows/shell-link.pl) into
+# $entry_target and $entry_dir; false when it names no installed program or no query file.
+entry() {
+  local link
+  link=$(perl tests/windows/shell-link.pl "$1") || return 1
+  entry_target=${link%%$'\n'*} entry_dir=${link#*$'\n'}
+  [[ -f $(unix "$entry_target") && -f $(unix "$entry_dir")/kwp1.sql ]]
+}
+# start_entry LOG: starts the program the way the entry does: its target in its working folder.
+start_entry() { (cd "$(unix "$entry_dir")" && win "$entry_target" >"$1" 2>&1) & }
+# ended PID: the process ends within 10 s; otherwise Wine's processes are ended.
+ended() {
+  for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.5; done
+  wineserver -k
+  return 1
+}
+
+machine_menu=$drive/ProgramData/Microsoft/Windows/Start\ Menu/Programs/KWP-Import.lnk
+if entry "$machine_menu"; then ok "start-menu entry KWP-Import: $entry_target in $entry_dir"
+else fail "start-menu entry KWP-Import names the program and the data folder" "${entry_target:-}" "${entry_dir:-}"; fi
+check "the entry starts the installed program" test "$entry_target" = 'C:\Program Files\KORVEX\KWP-Import\kwp-import.exe'
+check "the entry starts in the data folder" test "$entry_dir" = 'C:\ProgramData\KORVEX\KWP-Import'
+
+# shot FILE NAME: the window called NAME (a pattern) into FILE of the work folder, or of docs/
+# with KWP_WINE_DOCS=1 (the README's pictures); false when there is none.
+shots=$work
+[[ ${KWP_WINE_DOCS:-} == 1 ]] && shots=$top/docs
+shot() {
+  local window=''
+  for _ in $(seq 40); do
+    window=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | tail -n 1)
+    [[ -n $window ]] && break
+    sleep 0.5
+  done
+  [[ -n $window ]] || return 1
+  sleep 1.5
+  import -window "$window" "$shots/$1" 2>/dev/null
+}
+# work_shot FILE NAME: the same, always into the work folder (pictures the README has not).
+work_shot() { shots=$work shot "$@"; }
+keys() { xdotool key --delay 150 "$@"; }
+# No window manager runs: Wine's windows take the focus they are given.
+focus() { xdotool search --onlyvisible --name "$1" windowfocus --sync >/dev/null 2>&1; }
+
+# A first start from the menu on a fresh PC: no log-on stored, no settings, no profile. The
+# program ends, saying where it looked for the profile and what to do.
+start_entry "$work/first-start.txt"
+first=$!
+if work_shot first-start.png '^kwp$'; then
+  focus '^kwp$'
+  keys Return
+fi
+check "first start without a profile: the program ends after its message" ended "$first"
+check "first start without a profile: the message names the profile Bravenoor" \
+  grep -q 'Das Serverprofil „Bravenoor“ wurde nicht gefunden' "$work/first-start.txt"
+check "first start without a profile: the message names the folders searched, in order" \
+  diff <(sed -n 's/^    //p' "$work/first-start.txt" | tr -d '\r') - <<<'C:\windows
+C:\users\Jürgen Maier\AppData\Local\KORVEX\KWP-Import\profiles
+C:\ProgramData\KORVEX\KWP-Import\profiles'
+check "first start without a profile: the message says what to do" \
+  grep -q 'ERP-Administrator um das Serverprofil bitten' "$work/first-start.txt"
 
 # --- what kwpctl.exe prints ---------------------------------------------------------------
 win "$ctl" --version >"$work/win-version.txt" 2>&1
@@ -189,7 +258,8 @@ for tls in 0 1; do
       printf 'TLS=1\n' >>"$work/linux-profiles/$name.mco"
     fi
     what="kind $kind, TLS=$tls"
-    args=(export --db payroll.sqlite --profile "$name" --company 1 --branch 0 --period "$period")
+    # Both programs send the period to the same server, again and again on purpose.
+    args=(export --db payroll.sqlite --profile "$name" --company 1 --branch 0 --period "$period" --again)
     (cd "$work/linux" && lin env KWP_PASSWORD=demo "$lctl" "${args[@]}" >"$work/linux-export.txt" 2>"$work/linux-export.err")
     lcode=$?
     lbatch=$(last "$dir")
@@ -228,6 +298,23 @@ for tls in 0 1; do
     win "$ctl" journal --last 2 >"$work/win-journal.txt" 2>&1
     check "kwpctl.exe journal lists the runs (completed, refused)" \
       grep -q $'\t'"$period"$'\t' "$work/win-journal.txt"
+    # The protocol as PDF: A4, and the grand total of the last completed run as its journal
+    # writes it.
+    completed=$(grep -l '^Ende;Ergebnis;abgeschlossen' "${journal[@]}" | sort | tail -n 1)
+    (cd "$data" && win "$ctl" journal --pdf "$(basename "$completed")" "Protokoll März.pdf" >/dev/null 2>&1)
+    check "kwpctl.exe journal --pdf writes an A4 page" bash -c "pdfinfo '$data/Protokoll März.pdf' | grep -q '(A4)'"
+    total=$(grep '^Gesamt;' "$completed" | tr -d '\r' | cut -d';' -f4-)
+    check "kwpctl.exe journal --pdf: the grand total ($total) as the journal writes it" \
+      bash -c "pdftotext '$data/Protokoll März.pdf' - | tr -s ' \n' '\n\n' | grep -qx -- '${total##*;}'"
+
+    # The same period once more without --again: refused, nothing sent.
+    before=$(last "$dir")
+    (cd "$data" && win KWP_PASSWORD=demo "$ctl" "${args[@]:0:${#args[@]}-1}" >/dev/null 2>"$work/win-repeat.err")
+    wcode=$?
+    check "a second export of the period without --again: exit 2 ($wcode), nothing sent" \
+      test "$wcode" = 2 -a "$(last "$dir")" = "$before"
+    check "a second export of the period: the earlier run and --again named" \
+      bash -c "grep -q 'gibt es schon Exporte' '$work/win-repeat.err' && grep -q -- '--again' '$work/win-repeat.err'"
 
     # Regional settings: English ones would send numbers and dates the server cannot read.
     LOCALE=en_US.UTF-8
@@ -241,6 +328,21 @@ for tls in 0 1; do
     check "English regional settings: kwpctl.exe refuses like kwpctl (exit $lcode/$wcode)" test "$lcode" = 2 -a "$wcode" = 2
     check "English regional settings: the message names them" grep -q 'Mit den Regionaleinstellungen dieses Arbeitsplatzes (en_US) würden' "$work/win-regional.err"
     check "English regional settings: nothing sent" test "$(last "$dir")" = "$before"
+
+    # Wine's own German short date, d.M.yyyy: the message asks for that format alone; the INI's
+    # Locale=de_DE, as it advises, takes effect at the next start.
+    win reg add 'HKCU\Control Panel\International' /v sShortDate /d d.M.yyyy /f >/dev/null 2>&1
+    (cd "$data" && win KWP_PASSWORD=demo "$ctl" "${args[@]}" >/dev/null 2>"$work/win-dates.err")
+    wcode=$?
+    check "German settings with d.M.yyyy: kwpctl.exe refuses (exit $wcode)" test "$wcode" = 2
+    check "German settings with d.M.yyyy: the message names what it found and what is needed" \
+      grep -q '„1.3.2024“ (kurzes Datumsformat „d.M.yyyy“).*das kurze Datumsformat „dd.MM.yyyy“ wählen' "$work/win-dates.err"
+    check "German settings with d.M.yyyy: no advice to switch to German" bash -c "! grep -q 'auf Deutsch' '$work/win-dates.err'"
+    printf '[Regional]\r\nLocale=de_DE\r\n' >"$winini"
+    (cd "$data" && win KWP_PASSWORD=demo "$ctl" "${args[@]}" >/dev/null 2>"$work/win-dates.err")
+    check "German settings with d.M.yyyy and Locale=de_DE: kwpctl.exe exports (exit $?)" test "$(last "$dir")" = "$((before + 1))"
+    rm -f "$winini"
+    windows_dates
   fi
 done
 
@@ -267,24 +369,6 @@ win "$ctl" profile KWP0cache >"$work/win-profile.txt" 2>&1
 check "kwpctl.exe profile names the file in Windows' spelling" grep -q 'C:\\windows\\KWP0cache.mco' "$work/win-profile.txt"
 
 # --- kwp-import.exe's windows under Xvfb -----------------------------------------------------
-# shot FILE NAME: the window called NAME (a pattern) into FILE of the work folder, or of docs/
-# with KWP_WINE_DOCS=1 (the README's pictures); false when there is none.
-shots=$work
-[[ ${KWP_WINE_DOCS:-} == 1 ]] && shots=$top/docs
-shot() {
-  local window=''
-  for _ in $(seq 40); do
-    window=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | tail -n 1)
-    [[ -n $window ]] && break
-    sleep 0.5
-  done
-  [[ -n $window ]] || return 1
-  sleep 1.5
-  import -window "$window" "$shots/$1" 2>/dev/null
-}
-keys() { xdotool key --delay 150 "$@"; }
-# No window manager runs: Wine's windows take the focus they are given.
-focus() { xdotool search --onlyvisible --name "$1" windowfocus --sync >/dev/null 2>&1; }
 # A wrong password on the command line: the login dialog comes first.
 (cd "$data" && win "$programs/kwp-import.exe" --db payroll.sqlite 1 0 "$(date +%Y)" falsch KWP0msm \
   >"$work/gui.txt" 2>&1 &)
@@ -331,6 +415,17 @@ if xdotool search --onlyvisible --name "Lohnarten Zuordnung" >/dev/null 2>&1; th
   sleep 1
 fi
 focus "KORVEX KWP-Import"
+keys alt+s
+check "kwp-import.exe: the totals before sending come up" shot windows-totals.png "Summen der Vorschau"
+focus "Summen der Vorschau"
+keys Escape
+focus "KORVEX KWP-Import"
+keys alt+d e
+check "kwp-import.exe: the export protocols come up" shot windows-protocols.png "Exportprotokolle"
+focus "Exportprotokolle"
+keys Escape
+sleep 1
+focus "KORVEX KWP-Import"
 keys alt+h
 sleep 1
 keys Return
@@ -344,16 +439,115 @@ check "\"Systeminfo...\": the message box comes up" shot windows-systeminfo.png 
 wineserver -k
 wineserver -w
 
+# --- an export from the keyboard alone -----------------------------------------------------
+# Tab to "Export", Space; when the run is over, Enter closes "Export läuft" (its OK has the
+# keyboard) and the keyboard is back on "Export": the next Space starts another export instead
+# of ending the program through "Beenden" without log-off. Esc closes the second one.
+journals=$home/AppData/Local/KORVEX/kwp-import/journal
+# completed N: N journals of runs that ended "abgeschlossen", within three minutes.
+completed() {
+  for _ in $(seq 360); do
+    (($(grep -l 'Ende;Ergebnis;abgeschlossen' "$journals"/* 2>/dev/null | wc -l) >= $1)) && return 0
+    sleep 0.5
+  done
+  return 1
+}
+visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+gone() { for _ in $(seq 20); do visible "$1" || return 0; sleep 0.5; done; return 1; }
+appears() { for _ in $(seq 40); do visible "$1" && return 0; sleep 0.5; done; return 1; }
+runs=$(grep -l 'Ende;Ergebnis;abgeschlossen' "$journals"/* 2>/dev/null | wc -l)
+windows_dates
+wineserver -w
+(cd "$data" && win "$programs/kwp-import.exe" --db payroll.sqlite 1 0 '' demo KWP0msm >"$work/keyboard.txt" 2>&1 &)
+if appears "KORVEX KWP-Import"; then
+  sleep 1.5
+  focus "KORVEX KWP-Import"
+  keys Tab Tab space
+  check "keyboard export: Space on \"Export\" runs the export" completed $((runs + 1))
+  sleep 1
+  progress=$(xdotool search --onlyvisible --name '^Export' | tail -n 1)
+  [[ -n $progress ]] && import -window "$progress" "$work/keyboard-progress.png" 2>/dev/null
+  check "keyboard export: \"Export läuft\" stays open after the run" test -n "$progress"
+  keys Return
+  check "keyboard export: Enter closes \"Export läuft\"" gone '^Export'
+  keys space
+  check "keyboard export: the next Space starts another export, on \"Export\" again" completed $((runs + 2))
+  check "keyboard export: the program is still there" visible "KORVEX KWP-Import"
+  sleep 1
+  keys Escape
+  check "keyboard export: Esc closes \"Export läuft\"" gone '^Export'
+  focus "KORVEX KWP-Import"
+  keys alt+d b
+  check "keyboard export: \"Datei\" > \"Beenden\" ends the program" gone "KORVEX KWP-Import"
+else
+  fail "keyboard export: the main window comes up" "$(tail -n 5 "$work/keyboard.txt")"
+fi
+wineserver -k
+wineserver -w
+
+# --- a clerk's own installation, without administrator rights ----------------------------
+# Silently for the current user, with the site's query file, and a TLS server's profile and CA
+# certificate from parameters; the log-on stored so far gone and no CA file in the INI:
+# started from its own menu entry, the program finds the profile Bravenoor and asks for the
+# password alone.
+win reg delete 'HKCU\Software\VB and VBA Program Settings\MSM Login' /f >/dev/null 2>&1
+windows_dates
+mkdir -p "$drive/Verteilung"
+cp demo/kwp1.sql "$drive/Verteilung/Abfrage-Zentrale.sql"
+cp "$work/server-1/ca.pem" "$drive/Verteilung/ERP-Zentrale.pem"
+win "$installer" /S /CurrentUser '/QUERY=C:\Verteilung\Abfrage-Zentrale.sql' /HOST=127.0.0.1 \
+  "/PORT=${ports[1]:-}" /TLS=1 '/CAFILE=C:\Verteilung\ERP-Zentrale.pem'
+wineserver -w
+own_programs=$home/AppData/Local/Programs/KORVEX/KWP-Import
+# Where the journals' folder is already, in its own letter case.
+own_data=$(unix 'C:\users\Jürgen Maier\AppData\Local\KORVEX\KWP-Import')
+own_menu=$home/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/KWP-Import.lnk
+check "per-user install: the program in the user's programs folder" test -f "$own_programs/kwp-import.exe"
+check "per-user install: the site's query file in the user's data folder" cmp -s demo/kwp1.sql "$own_data/kwp1.sql"
+check "per-user install: the profile from its parameters" \
+  grep -Pzq "PORTCACHE=${ports[1]:-}\\r\\n(.*\\r\\n)*TLS=1" "$own_data/profiles/Bravenoor.mco"
+check "per-user install: the CA certificate beside the profile" cmp -s "$work/server-1/ca.pem" "$own_data/profiles/ca.pem"
+# registered KEY: the registry has the key (read under the clerk's settings, which a plain wine
+# would reset).
+registered() { win reg query "$1" >/dev/null 2>&1; }
+unregistered() { ! registered "$1"; }
+own_uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\KWP-Import'
+check "per-user install: listed among the user's installed programs" registered "$own_uninstall"
+if entry "$own_menu"; then ok "per-user start-menu entry: $entry_target in $entry_dir"
+else fail "per-user start-menu entry names the program and the data folder" "${entry_target:-}" "${entry_dir:-}"; fi
+printf '[Payroll]\r\nSqliteFile=C:/users/Jürgen Maier/Lohn Daten/payroll.sqlite\r\n' >"$winini"
+start_entry "$work/own-start.txt"
+if work_shot own-login.png "KORVEX Benutzeranmeldung"; then
+  focus "KORVEX Benutzeranmeldung"
+  xdotool type --delay 80 demo
+  keys Return
+  check "per-user install: logs on at first start with the installer's profile" work_shot own-main.png "KORVEX KWP-Import"
+else
+  fail "per-user install: the login dialog comes up at first start" "$(tail -n 3 "$work/own-start.txt")"
+fi
+win reg query 'HKCU\Software\VB and VBA Program Settings\MSM Login\Login' >"$work/registry.txt" 2>&1
+check "per-user install: the log-on names the profile Bravenoor" grep -Eq 'Server[[:space:]]+REG_SZ[[:space:]]+Bravenoor' "$work/registry.txt"
+wineserver -k
+wineserver -w
+rm -f "$winini"
+# By its Windows path, as "Apps & Features" starts it (Wine's Z: path names the folder otherwise).
+win "${entry_target%\\*}\\Uninstall.exe" /S
+sleep 2
+wineserver -w
+check "per-user uninstall removes that copy" test ! -e "$home/AppData/Local/Programs/KORVEX"
+check "per-user uninstall removes its menu entry" test ! -e "$own_menu"
+check "per-user uninstall removes its entry among the user's programs" unregistered "$own_uninstall"
+check "per-user uninstall leaves the site's files" test -f "$own_data/profiles/Bravenoor.mco"
+check "per-user uninstall leaves the installation for all users" test -f "$programs/kwp-import.exe" -a -f "$machine_menu"
+
 # --- uninstall ----------------------------------------------------------------------------
 win "$programs/Uninstall.exe" /S
 sleep 2
 wineserver -w
 check "the uninstaller removes the program folder" test ! -e "$programs"
 check "the uninstaller removes the KORVEX folder" test ! -e "$drive/Program Files/KORVEX"
-menu=("$drive"/ProgramData/Microsoft/Windows/Start\ Menu/Programs/*/KWP-Import.lnk
-      "$drive"/ProgramData/Microsoft/Windows/Start\ Menu/Programs/*/*/KWP-Import.lnk
-      "$drive"/ProgramData/Microsoft/Windows/Start\ Menu/Programs/KORVE[X])
-check "the uninstaller removes the start-menu entry" test ${#menu[@]} = 0
+check "the uninstaller removes the start-menu entry" test ! -e "$machine_menu"
+check "the uninstaller leaves the site's files" test -f "$machine_data/kwp1.sql"
 check "the uninstaller removes its entry in the list of installed programs" \
   bash -c "! wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KWP-Import' >/dev/null 2>&1"
 check "the uninstaller removes the program's registry key" bash -c "! wine reg query 'HKLM\\Software\\KORVEX\\KWP-Import' >/dev/null 2>&1"

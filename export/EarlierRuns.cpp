@@ -1,0 +1,168 @@
+#include "export/EarlierRuns.h"
+
+#include "export/ExportTexts.h"
+#include "export/JournalFile.h"
+#include "export/RunServer.h"
+#include "gateway/ErpConnection.h"
+#include "gateway/LineChannel.h"
+#include "gateway/LogonRecord.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+const QString journalTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+constexpr int listedRuns = 5;
+
+bool overlap(const QStringList &a, const QStringList &b) {
+    return std::any_of(a.begin(), a.end(),
+                       [&b](const QString &client) { return b.contains(client); });
+}
+
+QString whatItLeft(const EarlierRun &run) {
+    QString what;
+    if (run.completed)
+        what = ExportTexts::repeatCompleted(run.recordsTaken);
+    else if (run.recordsTaken.isEmpty())
+        what = ExportTexts::repeatUnended();
+    else
+        what = ExportTexts::repeatStopped(run.outcome, run.recordsTaken);
+    if (!run.uncertain.isEmpty())
+        what += ExportTexts::repeatUncertain(run.uncertain);
+    if (run.journal.isEmpty())
+        what += ExportTexts::repeatServerNote();
+    return what;
+}
+} // namespace
+
+QStringList selectedClients(const QString &clientKeyList) {
+    QStringList clients;
+    for (const QString &piece : clientKeyList.split(QLatin1Char(',')))
+        if (const QString client = piece.trimmed(); !client.isEmpty())
+            clients << client;
+    if (clients.size() > 1)
+        clients.removeLast(); // the "1000" that closes every key list
+    return clients;
+}
+
+RunKey runKey(const LogonRecord &logon, const ExportSelection &selection) {
+    return {serverName(logon), serverNamespace(logon), logon.CompanyNo,
+            logon.BranchNo,    selection.period,       selectedClients(selection.clientKeyList)};
+}
+
+QList<EarlierRun> earlierRunsInJournals(const QString &directory, const RunKey &key) {
+    QList<EarlierRun> runs;
+    for (const JournalRun &journal : journalsOf(directory, key.period, key.company)) {
+        const auto head = [&journal](const char *field) {
+            return journal.headValue(QString::fromUtf8(field));
+        };
+        if (!journal.mayHaveLeftRecords() || head("Periode") != key.period ||
+            head("Firma") != key.company || head("Filiale") != key.branch ||
+            !sameServer(head("Server"), head("Namensraum"), key.server, key.nameSpace) ||
+            !overlap(selectedClients(head("Mandanten")), key.clients))
+            continue;
+        EarlierRun run;
+        run.begun = head("Beginn");
+        run.user = (head("Benutzer-ID") + QLatin1Char(' ') + head("Benutzername")).trimmed();
+        run.workstation = head("Arbeitsplatz");
+        run.clients = selectedClients(head("Mandanten")).join(QStringLiteral(", "));
+        run.outcome = journal.outcome();
+        run.completed = journal.completed();
+        if (journal.state == JournalRun::State::Ended)
+            run.recordsTaken = journal.endValue(QStringLiteral("Sätze übernommen"));
+        run.uncertain = journal.endValue(QStringLiteral("Ungewiss"));
+        run.journal = journal.path;
+        runs << run;
+    }
+    return runs;
+}
+
+ServerRunRecord::ServerRunRecord(ErpConnection *connection)
+    : connection_(connection) {}
+
+bool ServerRunRecord::available() const {
+    LineChannel *channel = connection_ ? connection_->serviceChannel() : nullptr;
+    return channel && channel->keepsRunRecord();
+}
+
+bool ServerRunRecord::ask(const RunKey &key, QList<EarlierRun> &runs, QString *why) {
+    runs.clear();
+    if (!available())
+        return true;
+    LineChannel &channel = *connection_->serviceChannel();
+    QString answer;
+    if (!channel.askRuns(key.period, key.clients.join(QLatin1Char(',')), answer)) {
+        if (why)
+            *why = (channel.errorText() + QLatin1Char(' ') + channel.errorDetails()).trimmed();
+        return false;
+    }
+    // time`company`branch`user id`user name`workstation`records`begun`period`clients
+    for (const QString &line : answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList piece = line.split(QLatin1Char('`'));
+        if (piece.size() < 10)
+            continue;
+        EarlierRun run;
+        run.begun = piece[7].isEmpty() ? QDateTime::fromSecsSinceEpoch(piece[0].toLongLong())
+                                             .toLocalTime()
+                                             .toString(journalTime)
+                                       : piece[7];
+        run.user = (piece[3] + QLatin1Char(' ') + piece[4]).trimmed();
+        run.workstation = piece[5];
+        run.clients = piece[9].split(QLatin1Char(',')).join(QStringLiteral(", "));
+        run.outcome = QStringLiteral("abgeschlossen");
+        run.completed = true;
+        run.recordsTaken = piece[6];
+        runs << run;
+    }
+    return true;
+}
+
+QString ServerRunRecord::note(const RunKey &key, qint64 recordsTaken, const QString &begun,
+                              const QString &workstation, const QString &userName) {
+    if (!available())
+        return ExportTexts::serverRecordUnavailable();
+    LineChannel &channel = *connection_->serviceChannel();
+    if (channel.noteRun({key.period, key.clients.join(QLatin1Char(',')),
+                         QString::number(recordsTaken), begun, workstation, userName}))
+        return QStringLiteral("ja");
+    return QStringLiteral("nein: ") +
+           (channel.errorText() + QLatin1Char(' ') + channel.errorDetails()).trimmed();
+}
+
+QList<EarlierRun> mergeEarlierRuns(QList<EarlierRun> journals, const QList<EarlierRun> &server) {
+    for (const EarlierRun &noted : server) {
+        const bool known =
+            std::any_of(journals.begin(), journals.end(), [&](const EarlierRun &run) {
+                return run.begun == noted.begun &&
+                       run.workstation.compare(noted.workstation, Qt::CaseInsensitive) == 0;
+            });
+        if (!known)
+            journals << noted;
+    }
+    std::stable_sort(journals.begin(), journals.end(),
+                     [](const EarlierRun &a, const EarlierRun &b) { return a.begun > b.begun; });
+    return journals;
+}
+
+QString describeEarlierRuns(const RunKey &key, const QList<EarlierRun> &runs) {
+    QStringList lines{
+        ExportTexts::repeatHeading(key.period, serverAddress(key.server), key.company, key.branch)};
+    for (qsizetype i = 0; i < runs.size() && i < listedRuns; ++i) {
+        const EarlierRun &run = runs[i];
+        lines << ExportTexts::repeatRun(shownJournalTime(run.begun), run.user, run.workstation,
+                                        run.clients, whatItLeft(run));
+    }
+    if (runs.size() > listedRuns)
+        lines << ExportTexts::repeatMore(runs.size() - listedRuns);
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+           ExportTexts::repeatConsequence();
+}
+
+QString earlierRunsNote(const QList<EarlierRun> &runs) {
+    QStringList notes;
+    for (const EarlierRun &run : runs)
+        notes << QStringLiteral("%1 %2 (%3): %4")
+                     .arg(run.begun, run.user, run.workstation, whatItLeft(run));
+    return ExportTexts::repeatConfirmed(notes.join(QStringLiteral("; ")));
+}

@@ -1,0 +1,37 @@
+#include "export/RunServer.h"
+
+#include "gateway/LogonRecord.h"
+#include "gateway/MsmClient.h"
+
+#include <QRegularExpression>
+
+QString serverName(const LogonRecord &logon) {
+    if (const auto *msm = dynamic_cast<const MsmClient *>(logon.connection.get()))
+        return msm->host() + QLatin1Char(':') + msm->port();
+    return logon.ConnectionString;
+}
+
+QString serverNamespace(const LogonRecord &logon) {
+    if (const auto *msm = dynamic_cast<const MsmClient *>(logon.connection.get()))
+        return msm->nameSpace();
+    return logon.NamespaceName;
+}
+
+QString serverAddress(const QString &server) {
+    static const QRegularExpression control(QStringLiteral(R"(^CN_IPTCP:(.*)\[(\d+)\]$)"));
+    const QString text = server.trimmed();
+    if (text.isEmpty())
+        return text;
+    const QRegularExpressionMatch match = control.match(text);
+    if (match.hasMatch())
+        return match.captured(1).toLower() + QLatin1Char(':') + match.captured(2);
+    return text.section(QLatin1Char(':'), 0, -2).toLower() + QLatin1Char(':') +
+           text.section(QLatin1Char(':'), -1);
+}
+
+bool sameServer(const QString &server, const QString &nameSpace, const QString &otherServer,
+                const QString &otherNamespace) {
+    if (serverAddress(server) != serverAddress(otherServer))
+        return false;
+    return nameSpace.isEmpty() || otherNamespace.isEmpty() || nameSpace == otherNamespace;
+}
