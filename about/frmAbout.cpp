@@ -28,7 +28,7 @@ class EtchedLine : public QWidget {
 public:
     EtchedLine(const FittedLayout &layout, QWidget *parent)
         : QWidget(parent)
-        , grey_(layout.twips(90), layout.twips(2445), layout.twips(5654))
+        , grey_{layout.twips(90), layout.twips(2445), layout.twips(5654)}
         , whiteLeft_(layout.twips(105))
         , whiteY_(std::max(layout.twips(2460), grey_.y + 1)) {
         setGeometry(grey_.left, grey_.y, grey_.right - grey_.left + 1, whiteY_ - grey_.y + 2);

@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlError>
@@ -87,12 +88,27 @@ PayrollSource payrollSourceFromOption(const QString &option) {
     return {PayrollSource::Kind::Sqlite, option};
 }
 
+QString chooseIniPath(const QString &userIni, const QString &machineIni) {
+    if (machineIni.isEmpty() || QFileInfo::exists(userIni) || !QFileInfo::exists(machineIni))
+        return userIni;
+    return machineIni;
+}
+
 QString payrollIniPath() {
     const QString fromEnvironment = qEnvironmentVariable("KWP_INI");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/KORVEX/kwp-import.ini");
+#ifdef Q_OS_WIN
+    const QString programData = qEnvironmentVariable("ProgramData");
+    const QString machineIni =
+        programData.isEmpty() ? QString()
+                              : programData + QStringLiteral("/KORVEX/KWP-Import/kwp-import.ini");
+#else
+    const QString machineIni = QStringLiteral("/etc/kwp-import/kwp-import.ini");
+#endif
+    return chooseIniPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             QStringLiteral("/KORVEX/kwp-import.ini"),
+                         machineIni);
 }
 
 namespace {

@@ -53,9 +53,14 @@ QString sqlServerConnectionString(const SqlServerSettings &settings, QString *pr
 // The --db option: "odbc:" followed by a connection string, otherwise an SQLite file path.
 PayrollSource payrollSourceFromOption(const QString &option);
 
-// The configuration file: "kwp-import.ini" in the user's configuration folder
-// (~/.config/KORVEX/kwp-import.ini on Linux), or the file named by KWP_INI.
+// The configuration file: the file named by KWP_INI; otherwise "kwp-import.ini" in the user's
+// configuration folder (~/.config/KORVEX/kwp-import.ini on Linux), or, while the user has none,
+// the machine's in the data folder that an administrator or the installer fills
+// (/etc/kwp-import/kwp-import.ini, %ProgramData%\KORVEX\KWP-Import\kwp-import.ini).
 QString payrollIniPath();
+// The same choice between a user's and a machine's file: the user's when it exists or when
+// the machine has none.
+QString chooseIniPath(const QString &userIni, const QString &machineIni);
 
 // Reads group [Payroll] of the configuration file: "SqliteFile" selects an SQLite file;
 // otherwise "DataSource" (default "localhost"), "Driver" (default "ODBC Driver 18 for SQL

@@ -42,7 +42,7 @@ PreviewTotalsWindow::PreviewTotalsWindow(Source source, QWidget *parent)
     layout->addWidget(heading_);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
-    resize(list_->fittingSize(12, true).width() + 24, 420);
+    fitToScreen(this, QSize(list_->fittingSize(12, true).width() + 24, 420));
 
     connect(refreshButton, &QPushButton::clicked, this, &PreviewTotalsWindow::refresh);
     connect(close, &QPushButton::clicked, this, &QWidget::close);

@@ -73,7 +73,7 @@ ProtocolsWindow::ProtocolsWindow(QString directory, UserMessages &messages, QWid
     layout->addWidget(list_, 2);
     layout->addWidget(protocol_, 3);
     layout->addLayout(buttons);
-    resize(list_->fittingSize(8, true).width() + 24, 640);
+    fitToScreen(this, QSize(list_->fittingSize(8, true).width() + 24, 640));
 
     askPdfPath = [this](const QString &suggested) {
         return QFileDialog::getSaveFileName(this, ExportTexts::pdfDialogCaption(), suggested,

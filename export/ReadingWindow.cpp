@@ -1,6 +1,7 @@
 #include "export/ReadingWindow.h"
 
 #include "core/ListGridModel.h"
+#include "widgets/ScreenFit.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -19,4 +20,9 @@ void addWindowKeys(QWidget *window, const std::function<void()> &reload) {
                      window, &QWidget::close);
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), window), &QShortcut::activated, window,
                      reload);
+}
+
+void fitToScreen(QWidget *window, const QSize &wanted) {
+    window->resize(wanted.boundedTo(clientRoom(window)));
+    keepOnScreen(window);
 }

@@ -95,6 +95,9 @@ endforeach()
 add_custom_target(kwp_lineservice_routines ALL DEPENDS ${KWP_PACKAGED_ROUTINES})
 install(FILES ${KWP_PACKAGED_ROUTINES} DESTINATION ${KWP_LINESERVICE_DIR}/r
         COMPONENT lineservice)
+install(FILES ${KWP_DEBIAN_DIR}/kwp-lineservice.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME kwp-lineservice
+        COMPONENT lineservice)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/gateway/mumps/kwplsvc
         DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT lineservice)
 install(FILES ${CMAKE_SOURCE_DIR}/gateway/mumps/gtm-env.sh

@@ -209,6 +209,7 @@ void KeyboardTest::ticksAnnouncedAsChecked() {
 void KeyboardTest::helpKeyOpensGuide() {
     QFETCH(QString, window);
     QFETCH(QStringList, order);
+    messages_.messages.clear(); // what the links of another test said
     QTemporaryDir documents;
     QFile guide(clerkGuidePath(documents.path()));
     QVERIFY(QDir().mkpath(QFileInfo(guide).path()) && guide.open(QIODevice::WriteOnly));

@@ -1,4 +1,5 @@
 #include "core/Conversions.h"
+#include "core/PayrollDatabase.h"
 #include "core/ProgramIni.h"
 #include "core/Session.h"
 #include "tests/support/RecordedMessages.h"
@@ -9,13 +10,16 @@
 #include <QTest>
 
 // The INI file as the program and kwpctl read it at start: a missing file means the defaults,
-// a broken one is an error that names the file, a sound one reaches the session.
+// a broken one is an error that names the file, a sound one reaches the session; a user without
+// a file of their own gets the machine's that a silent installation laid down.
 class ProgramIniTest : public QObject {
     Q_OBJECT
 private slots:
     void missingFileMeansDefaults();
     void unreadableFile();
     void settingsReachSession();
+    void machineFileWhileUserHasNone_data();
+    void machineFileWhileUserHasNone();
 
 private:
     QTemporaryDir dir_;
@@ -59,6 +63,31 @@ void ProgramIniTest::settingsReachSession() {
     // The test runs under de_DE: the pinned locale wins.
     QCOMPARE(regionalLocale().name(), QStringLiteral("de_AT"));
     QLocale::setDefault(QLocale::system());
+}
+
+void ProgramIniTest::machineFileWhileUserHasNone_data() {
+    QTest::addColumn<bool>("userHasOne");
+    QTest::addColumn<bool>("machineHasOne");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("a fresh user on a deployed machine") << false << true << "machine.ini";
+    QTest::newRow("the user's own wins") << true << true << "user.ini";
+    QTest::newRow("nothing anywhere: the user's, for the defaults") << false << false << "user.ini";
+}
+
+void ProgramIniTest::machineFileWhileUserHasNone() {
+    QFETCH(bool, userHasOne);
+    QFETCH(bool, machineHasOne);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    const QList<std::pair<QString, bool>> files{{QStringLiteral("user.ini"), userHasOne},
+                                                {QStringLiteral("machine.ini"), machineHasOne}};
+    for (const auto &[name, exists] : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(!exists || file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(chooseIniPath(dir.filePath(QStringLiteral("user.ini")),
+                           dir.filePath(QStringLiteral("machine.ini"))),
+             dir.filePath(chosen));
 }
 
 QTEST_GUILESS_MAIN(ProgramIniTest)

@@ -440,8 +440,9 @@ wineserver -k
 wineserver -w
 
 # --- an export from the keyboard alone -----------------------------------------------------
-# Tab to "Export", Space; when the run is over, Enter closes "Export läuft" (its OK has the
-# keyboard) and the keyboard is back on "Export": the next Space starts another export instead
+# Tab to "Export", Space, "Ja" to the question that the period went out before; when the run
+# is over, Enter closes "Export läuft" (its OK has the keyboard) and the keyboard is back on
+# "Export": the next Space starts another export instead
 # of ending the program through "Beenden" without log-off. Esc closes the second one.
 journals=$home/AppData/Local/KORVEX/kwp-import/journal
 # completed N: N journals of runs that ended "abgeschlossen", within three minutes.
@@ -463,6 +464,9 @@ if appears "KORVEX KWP-Import"; then
   sleep 1.5
   focus "KORVEX KWP-Import"
   keys Tab Tab space
+  # The demo period went out before: the question comes first, and "Ja" (Alt+J) sends it again.
+  check "keyboard export: the question before a second export of the period" appears "Periode schon exportiert"
+  keys alt+j
   check "keyboard export: Space on \"Export\" runs the export" completed $((runs + 1))
   sleep 1
   progress=$(xdotool search --onlyvisible --name '^Export' | tail -n 1)
@@ -471,6 +475,7 @@ if appears "KORVEX KWP-Import"; then
   keys Return
   check "keyboard export: Enter closes \"Export läuft\"" gone '^Export'
   keys space
+  appears "Periode schon exportiert" && keys alt+j
   check "keyboard export: the next Space starts another export, on \"Export\" again" completed $((runs + 2))
   check "keyboard export: the program is still there" visible "KORVEX KWP-Import"
   sleep 1
@@ -495,8 +500,10 @@ windows_dates
 mkdir -p "$drive/Verteilung"
 cp demo/kwp1.sql "$drive/Verteilung/Abfrage-Zentrale.sql"
 cp "$work/server-1/ca.pem" "$drive/Verteilung/ERP-Zentrale.pem"
+printf '[Payroll]\r\nSqliteFile=C:/users/Jürgen Maier/Lohn Daten/payroll.sqlite\r\n' >"$drive/Verteilung/kwp-import.ini"
+rm -f "$winini"
 win "$installer" /S /CurrentUser '/QUERY=C:\Verteilung\Abfrage-Zentrale.sql' /HOST=127.0.0.1 \
-  "/PORT=${ports[1]:-}" /TLS=1 '/CAFILE=C:\Verteilung\ERP-Zentrale.pem'
+  "/PORT=${ports[1]:-}" /TLS=1 '/CAFILE=C:\Verteilung\ERP-Zentrale.pem' '/INI=C:\Verteilung\kwp-import.ini'
 wineserver -w
 own_programs=$home/AppData/Local/Programs/KORVEX/KWP-Import
 # Where the journals' folder is already, in its own letter case.
@@ -515,7 +522,7 @@ own_uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\KWP-Impo
 check "per-user install: listed among the user's installed programs" registered "$own_uninstall"
 if entry "$own_menu"; then ok "per-user start-menu entry: $entry_target in $entry_dir"
 else fail "per-user start-menu entry names the program and the data folder" "${entry_target:-}" "${entry_dir:-}"; fi
-printf '[Payroll]\r\nSqliteFile=C:/users/Jürgen Maier/Lohn Daten/payroll.sqlite\r\n' >"$winini"
+check "per-user install: the site's settings file as the user's" cmp -s "$drive/Verteilung/kwp-import.ini" "$winini"
 start_entry "$work/own-start.txt"
 if work_shot own-login.png "KORVEX Benutzeranmeldung"; then
   focus "KORVEX Benutzeranmeldung"
