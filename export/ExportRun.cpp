@@ -240,7 +240,7 @@ bool ExportRun::writeRow(const PayrollQuery &row, int columnCount, ServerCallLin
     qsizetype recordLength = 0;
     for (int column = 0; column < columnCount; ++column) {
         const qsizetype before = line ? line->text().size() : 0;
-        if (!writer_.add(row.value(column)))
+        if (!writer_.add(row, column))
             return refuseRow(row, columnCount, column, writer_.problem());
         const qsizetype size = line ? line->text().size() - before : writer_.lastText().size();
         recordLength += writer_.lastText().size() + 1;
