@@ -122,6 +122,27 @@ QString ValueConverter::date(const QDate &day) {
 void ValueConverter::append(QString &out, const QVariant &value, NumberPattern pattern) {
     if (!value.isValid() || value.isNull())
         return;
+    // Whole numbers without a pattern, the most common values of a payroll row, go straight
+    // into digits.
+    if (pattern == NumberPattern::None &&
+        (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)) {
+        const qint64 number = value.toLongLong();
+        quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
+        char digits[20];
+        int count = 0;
+        do {
+            digits[count++] = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (number < 0)
+            out += negativeSign;
+        const qsizetype at = out.size();
+        out.resize(at + count);
+        QChar *w = out.data() + at;
+        while (count)
+            *w++ = QLatin1Char(digits[--count]);
+        return;
+    }
     if (const Decimal number = decimalValue(value); number.isValid()) {
         if (pattern == NumberPattern::None) {
             appendNumber(out, number, 0, false);

@@ -1,18 +1,26 @@
 #include "core/ListGridModel.h"
 
 namespace {
-// The cell's place in the row text: [start, end) of the column-th piece (1-based).
-bool findCell(QStringView text, int column, qsizetype *start, qsizetype *end) {
+qsizetype nextSeparator(QStringView text, qsizetype from) {
+    return text.indexOf(u';', from);
+}
+qsizetype nextSeparator(QByteArrayView text, qsizetype from) {
+    return text.indexOf(';', from);
+}
+
+// The cell's place in the row text: [start, end) of the column-th piece (1-based). In UTF-8 as
+// in UTF-16 no other character holds the unit of ";".
+template <typename Text> bool findCell(Text text, int column, qsizetype *start, qsizetype *end) {
     if (column < 1)
         return false;
     qsizetype from = 0;
     for (int c = 1; c < column; ++c) {
-        const qsizetype sep = text.indexOf(QLatin1Char(';'), from);
+        const qsizetype sep = nextSeparator(text, from);
         if (sep < 0)
             return false;
         from = sep + 1;
     }
-    const qsizetype sep = text.indexOf(QLatin1Char(';'), from);
+    const qsizetype sep = nextSeparator(text, from);
     *start = from;
     *end = sep < 0 ? text.size() : sep;
     return true;
@@ -51,7 +59,7 @@ void ListGridModel::setColumnAlignment(int column, int alignment) {
 }
 
 void ListGridModel::clear() {
-    setRows({});
+    setRows(RowTexts());
 }
 
 void ListGridModel::addRow(const QString &text) {
@@ -65,7 +73,14 @@ void ListGridModel::addRow(const QString &text) {
     endInsertRows();
 }
 
-void ListGridModel::setRows(QList<QString> rows) {
+void ListGridModel::setRows(const QList<QString> &rows) {
+    RowTexts compact;
+    for (const QString &row : rows)
+        compact.append(row);
+    setRows(std::move(compact));
+}
+
+void ListGridModel::setRows(RowTexts rows) {
     beginResetModel();
     texts = std::move(rows);
     hidden.clear();
@@ -76,28 +91,29 @@ void ListGridModel::setRows(QList<QString> rows) {
 QString ListGridModel::cellText(int row, int column) const {
     if (!validRow(row))
         return {};
-    const QString &text = texts.at(row);
+    const QByteArrayView text = texts.utf8(row);
     qsizetype start = 0;
     qsizetype end = 0;
     if (!findCell(text, column, &start, &end))
         return {};
-    return text.mid(start, end - start);
+    return QString::fromUtf8(text.sliced(start, end - start));
 }
 
 void ListGridModel::setCellText(int row, int column, const QString &cell) {
     if (!validRow(row) || column < 1)
         return;
-    QString &text = texts[row];
+    QString text = texts.text(row);
     qsizetype start = 0;
     qsizetype end = 0;
-    while (!findCell(text, column, &start, &end))
+    while (!findCell(QStringView(text), column, &start, &end))
         text += QLatin1Char(';');
     text.replace(start, end - start, cell);
+    texts.replace(row, text);
     emit dataChanged(index(row, 0), index(row, qMax(0, int(columns.size()) - 1)));
 }
 
 QString ListGridModel::rowText(int row) const {
-    return validRow(row) ? texts.at(row) : QString();
+    return validRow(row) ? texts.text(row) : QString();
 }
 
 QString ListGridModel::hiddenText(int row) const {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/RowTexts.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 
 // The rows of a list grid: rows are counted from 0, columns from 1; a row is added as one text
-// in which ";" separates the cells. Each row is kept as that one text and cut into cells only
-// when a cell is asked for, so a large preview costs little more than its text.
+// in which ";" separates the cells. Each row is kept as that one text (RowTexts) and cut into
+// cells only when a cell is asked for, so a large preview costs little more than its text.
 class ListGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -27,7 +29,8 @@ public:
     void clear();
     void addRow(const QString &text);
     // Replaces all rows at once (one model reset), for large fills.
-    void setRows(QList<QString> texts);
+    void setRows(const QList<QString> &texts);
+    void setRows(RowTexts texts);
     int rows() const { return int(texts.size()); }
     // Empty text for a row or column that does not exist.
     QString cellText(int row, int column) const;
@@ -61,7 +64,7 @@ private:
         int alignment = Left;
     };
     QList<Column> columns;
-    QList<QString> texts;
+    RowTexts texts;
     QList<QString> hidden;    // empty until a hidden text is set
     QList<quint64> checkBits; // one bit per column (1..63), empty until a mark is set
     int checkableColumn = 0;

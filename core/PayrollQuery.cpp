@@ -8,8 +8,11 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
+
+#include <utility>
 
 PayrollQuery::PayrollQuery(const QSqlDatabase &db)
     : query(db) {
@@ -19,10 +22,23 @@ PayrollQuery::PayrollQuery(const QSqlDatabase &db)
 
 bool PayrollQuery::exec(const QString &statement) {
     kinds.clear();
+    sqliteError.clear();
     failed = !query.exec(statement);
     if (!failed)
         learnColumnKinds();
+    sqlite3_stmt *stmt = failed ? nullptr : this->statement();
+    sqlite = stmt != nullptr;
+    firstPending = sqlite && sqlite3_data_count(stmt) > 0;
+    ended = !firstPending;
+    row = nullptr;
     return !failed;
+}
+
+sqlite3_stmt *PayrollQuery::statement() const {
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
 }
 
 namespace {
@@ -36,20 +52,24 @@ const char *sqliteDeclaredType(const QSqlQuery &query, int column) {
 }
 
 // "YYYY-MM-DD" read directly: the preview reads many thousands of them.
-QDate isoDate(QStringView text) {
-    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+template <typename Char> QDate isoDate(const Char *text, qsizetype size) {
+    if (size < 10 || text[4] != '-' || text[7] != '-')
         return {};
     int parts[3] = {0, 0, 0};
     const int from[3] = {0, 5, 8};
     const int length[3] = {4, 2, 2};
     for (int p = 0; p < 3; ++p)
         for (int i = 0; i < length[p]; ++i) {
-            const char16_t c = text[from[p] + i].unicode();
-            if (c < u'0' || c > u'9')
+            const auto c = text[from[p] + i];
+            if (c < '0' || c > '9')
                 return {};
-            parts[p] = parts[p] * 10 + (c - u'0');
+            parts[p] = parts[p] * 10 + (c - '0');
         }
     return QDate(parts[0], parts[1], parts[2]);
+}
+
+QDate isoDate(QStringView text) {
+    return isoDate(text.utf16(), text.size());
 }
 
 // "YYYY-MM-DD HH:MM[:SS[.fff]]", with a blank or a "T" between date and time.
@@ -102,14 +122,92 @@ void PayrollQuery::learnColumnKinds() {
 bool PayrollQuery::next() {
     if (failed)
         return false;
-    if (query.next())
+    if (!sqlite) {
+        if (query.next())
+            return true;
+        failed = query.lastError().isValid();
+        return false;
+    }
+    row = nullptr;
+    // A database closed under the read finalised the statement: the rows end, as they would
+    // through the driver.
+    sqlite3_stmt *stmt = statement();
+    if (ended || !stmt)
+        return false;
+    const int result = std::exchange(firstPending, false) ? SQLITE_ROW : sqlite3_step(stmt);
+    if (result == SQLITE_ROW) {
+        row = stmt;
         return true;
-    failed = query.lastError().isValid();
+    }
+    ended = true;
+    if (result != SQLITE_DONE) {
+        failed = true;
+        // As the driver words it: the engine's text, then what failed.
+        sqliteError = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))) +
+                      QStringLiteral(" Unable to fetch row");
+    }
     return false;
 }
 
+// The column as the driver hands it over (integers as qint64, reals as double, NULL as a null
+// string), text read as its column's kind straight from its bytes.
+QVariant PayrollQuery::sqliteValue(sqlite3_stmt *stmt, int column) const {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, column);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    default:
+        break;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    switch (kinds.at(column)) {
+    case Kind::AsIs:
+        return QString::fromUtf8(text, size);
+    case Kind::Date:
+        if (const QDate date = isoDate(text, size); date.isValid() && size == 10)
+            return date;
+        break;
+    case Kind::Decimal:
+        if (const Decimal d = Decimal::fromText(QUtf8StringView(text, size)); d.isValid())
+            return QVariant::fromValue(d);
+        break;
+    case Kind::DateTime:
+        break;
+    }
+    return typed(QString::fromUtf8(text, size), column);
+}
+
 QVariant PayrollQuery::value(int column) const {
-    QVariant v = query.value(column);
+    if (!sqlite)
+        return typed(query.value(column), column);
+    if (!row || column < 0 || column >= kinds.size())
+        return {};
+    return sqliteValue(row, column);
+}
+
+bool PayrollQuery::appendPlainText(int column, QString &out) const {
+    if (!row || column < 0 || column >= kinds.size() || kinds.at(column) != Kind::AsIs ||
+        sqlite3_column_type(row, column) != SQLITE_TEXT)
+        return false;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
+    const qsizetype size = sqlite3_column_bytes(row, column);
+    // A UTF-8 byte gives at most one UTF-16 unit.
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QChar *end = utf8.appendToBuffer(out.data() + at, QByteArrayView(text, size));
+    out.resize(end - out.constData());
+    return true;
+}
+
+QVariant PayrollQuery::typed(const QVariant &v, int column) const {
     if (v.isNull() || column < 0 || column >= kinds.size())
         return v;
     const bool isText = v.typeId() == QMetaType::QString;
@@ -148,6 +246,8 @@ QVariant PayrollQuery::value(int column) const {
 }
 
 QString PayrollQuery::error() const {
+    if (!sqliteError.isEmpty())
+        return sqliteError;
     const QSqlError e = query.lastError();
     return e.isValid() ? e.text() : QString();
 }

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QVariant>
 
+struct sqlite3_stmt;
+
 // One forward-only read of the payroll database that hands values over exactly: decimals as
 // Decimal (never through binary floating point where the driver gives text), dates as QDate or
-// QDateTime on every engine, including SQLite, whose DATE columns hold ISO text.
+// QDateTime on every engine, including SQLite, whose DATE columns hold ISO text. On SQLite the
+// driver's statement is stepped and read here, without a copy of every row on the way.
 class PayrollQuery {
 public:
     explicit PayrollQuery(const QSqlDatabase &db);
@@ -18,8 +21,13 @@ public:
     // Moves to the next record; false at the end or on a failure (see error()).
     bool next();
     int columnCount() const { return int(kinds.size()); }
-    // The value of a column of the current record, counted from 0; null for SQL NULL.
+    // The value of a column of the current record, counted from 0; null for SQL NULL. Read
+    // before anything closes the database: closing ends the rows at the next next().
     QVariant value(int column) const;
+    // Appends the column's text to out when it is text that needs no conversion (neither a
+    // number nor a date), without a value or a string of its own on the way: true. False for
+    // every other value, which value() hands over for conversion.
+    bool appendPlainText(int column, QString &out) const;
     // The driver's description of the last failure, empty when there was none.
     QString error() const;
 
@@ -28,5 +36,18 @@ private:
     QSqlQuery query;
     QList<Kind> kinds;
     bool failed = false;
+    // SQLite: the driver stepped to the first row in exec() (firstPending), or found none.
+    // Once the statement ran out it is not stepped again: that would start it anew.
+    bool sqlite = false;
+    bool firstPending = false;
+    bool ended = false;
+    sqlite3_stmt *row = nullptr; // the statement while it stands on a row
+    QString sqliteError;
     void learnColumnKinds();
+    // The driver's statement; null once the database was closed under the read.
+    sqlite3_stmt *statement() const;
+
+    QVariant sqliteValue(sqlite3_stmt *stmt, int column) const;
+    // The driver's value as the column's kind: decimals and dates from their text.
+    QVariant typed(const QVariant &v, int column) const;
 };

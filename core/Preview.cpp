@@ -41,13 +41,15 @@ void appendPreviewRow(QString &row, const PayrollQuery &query, ValueConverter &c
     for (int i = 0; i < query.columnCount(); ++i) {
         if (i > 0)
             row += QLatin1Char(';');
-        converter.append(row, query.value(i), previewPattern(i));
+        if (!query.appendPlainText(i, row))
+            converter.append(row, query.value(i), previewPattern(i));
     }
 }
 } // namespace
 
-FillOutcome FillList(ListGridModel &list1, const QString &period, const QString &clientKeys,
-                     const QSqlDatabase &db, const QString &query) {
+FillOutcome readPreviewRows(const QSqlDatabase &db, const QString &query, const QString &period,
+                            const QString &clientKeys,
+                            const std::function<void(QStringView row)> &take) {
     const Statement statement = substituteQuery(query, period, clientKeys);
     if (!statement.ok)
         return {false, statement.message, statement.details};
@@ -56,19 +58,27 @@ FillOutcome FillList(ListGridModel &list1, const QString &period, const QString 
     if (!records.exec(statement.text))
         return {false, failed, records.error()};
     ValueConverter converter;
-    QList<QString> rows;
-    QString row;
+    QString row; // one buffer for every row
+    qint64 count = 0;
     while (records.next()) {
-        // Built in one buffer, stored at its exact size: a large preview costs its text only.
         row.resize(0);
         appendPreviewRow(row, records, converter);
-        rows.append(QString(row.constData(), row.size()));
+        take(row);
+        ++count;
     }
     if (!records.error().isEmpty())
         return {false, failed, records.error()};
-    const qint64 count = rows.size();
-    list1.setRows(std::move(rows));
     return {true, {}, {}, count};
+}
+
+FillOutcome FillList(ListGridModel &list1, const QString &period, const QString &clientKeys,
+                     const QSqlDatabase &db, const QString &query) {
+    RowTexts rows;
+    const FillOutcome read = readPreviewRows(db, query, period, clientKeys,
+                                             [&rows](QStringView row) { rows.append(row); });
+    if (read.ok)
+        list1.setRows(std::move(rows));
+    return read;
 }
 
 FillOutcome FillList(Session &session, ListGridModel &list1, const QString &period,

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 class ListGridModel;
 class PayrollQuery;
@@ -31,8 +34,15 @@ struct FillOutcome {
 };
 
 // Builds the statement from the query text, the period and the client key list, runs it and
-// replaces all rows of the preview grid with one row per record. On failure the grid keeps
-// the last good fill.
+// hands each record's row text to take, in order, as it is read (the text lives for the call
+// only); records counts them. Nothing is held: a preview of any size streams. When the read
+// fails after some rows, those were handed over already.
+FillOutcome readPreviewRows(const QSqlDatabase &db, const QString &query, const QString &period,
+                            const QString &clientKeys,
+                            const std::function<void(QStringView row)> &take);
+
+// The same rows, replacing all rows of the preview grid with one row per record. On failure
+// the grid keeps the last good fill.
 FillOutcome FillList(ListGridModel &list1, const QString &period, const QString &clientKeys,
                      const QSqlDatabase &db, const QString &query);
 

@@ -11,7 +11,6 @@
 #include "export/ExportProgressView.h"
 #include "export/ExportRecords.h"
 #include "export/ExportTexts.h"
-#include "export/QueryRow.h"
 #include "gateway/ErpServer.h"
 #include "gateway/RecordStream.h"
 
@@ -177,11 +176,10 @@ bool ExportRun::checkRows(const QString &statement) {
                    ExportTexts::nothingSent());
         return false;
     }
-    const QueryRow row(rows);
     qint64 found = 0;
     while (rows.next()) {
         ++found;
-        if (!writeRow(row, nullptr)) {
+        if (!writeRow(rows, nullptr)) {
             notStarted(problem_ + QLatin1Char(' ') + ExportTexts::nothingSent(), problemDetails_);
             return false;
         }
@@ -195,7 +193,7 @@ bool ExportRun::checkRows(const QString &statement) {
     return true;
 }
 
-bool ExportRun::writeRow(const ReportRow &row, ServerCallLine *line) {
+bool ExportRun::writeRow(const PayrollQuery &row, ServerCallLine *line) {
     writer_.begin(line);
     // The value that takes most of the line is the one to name when the line is too long.
     int longest = 0;
@@ -203,7 +201,7 @@ bool ExportRun::writeRow(const ReportRow &row, ServerCallLine *line) {
     qsizetype recordLength = 0;
     for (int column = 0; column < columnCount_; ++column) {
         const qsizetype before = line ? line->text().size() : 0;
-        if (!writer_.add(row.value(column)))
+        if (!writer_.add(row, column))
             return refuseRow(row, column, writer_.problem());
         const qsizetype size = line ? line->text().size() - before : writer_.lastText().size();
         recordLength += writer_.lastText().size() + 1;
@@ -224,7 +222,7 @@ bool ExportRun::writeRow(const ReportRow &row, ServerCallLine *line) {
                      ExportTexts::lineTooLong(line->finishedLength(), maxLineLength_));
 }
 
-bool ExportRun::refuseRow(const ReportRow &row, int column, const QString &problem) {
+bool ExportRun::refuseRow(const PayrollQuery &row, int column, const QString &problem) {
     const QString employee =
         columnCount_ > employeeColumn ? generalText(row.value(employeeColumn)) : QString();
     problem_ = ExportTexts::valueCannotTravel(heading(column), employee, problem);
@@ -296,7 +294,7 @@ bool ExportRun::readRow(Sending &sending, qint64 number) {
     if (!database_.isOpen())
         return stop(number, ExportTexts::readFailure(), ExportTexts::closedDatabase());
     line_.begin();
-    if (!writeRow(row, &line_))
+    if (!writeRow(*rows_, &line_))
         return stop(number, problem_, problemDetails_);
     return true;
 }

@@ -62,9 +62,9 @@ private:
     bool checkRows(const QString &statement);
     // Writes the row's record into the line; without a line only checks it (the checking pass),
     // building a line only for a record long enough to come near the server's limit.
-    bool writeRow(const ReportRow &row, ServerCallLine *line);
+    bool writeRow(const PayrollQuery &row, ServerCallLine *line);
     // Records why the row cannot be sent, naming the employee and the column; false.
-    bool refuseRow(const ReportRow &row, int column, const QString &problem);
+    bool refuseRow(const PayrollQuery &row, int column, const QString &problem);
 
     // The send loop: records go out until window of them are on their way, answers come back
     // in the order sent; the first record the server does not take ends the run.

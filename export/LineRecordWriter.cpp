@@ -1,6 +1,7 @@
 #include "export/LineRecordWriter.h"
 
 #include "core/Conversions.h"
+#include "core/PayrollQuery.h"
 #include "export/ServerCallLine.h"
 
 LineRecordWriter::LineRecordWriter(const RecordCheck &check, const QLocale &locale)
@@ -12,9 +13,20 @@ void LineRecordWriter::begin(ServerCallLine *line) {
 }
 
 bool LineRecordWriter::add(const QVariant &value) {
-    // The text buffer keeps its capacity from value to value.
-    text_.clear();
+    // The text buffer keeps its capacity from value to value (clear() would free it).
+    text_.resize(0);
     converter_.append(text_, value, NumberPattern::None);
+    return addText();
+}
+
+bool LineRecordWriter::add(const PayrollQuery &row, int column) {
+    text_.resize(0);
+    if (!row.appendPlainText(column, text_))
+        converter_.append(text_, row.value(column), NumberPattern::None);
+    return addText();
+}
+
+bool LineRecordWriter::addText() {
     problem_ = check_.problem(text_);
     if (!problem_.isEmpty())
         return false;

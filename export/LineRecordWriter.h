@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+class PayrollQuery;
 class ServerCallLine;
 
 // Builds the line record of one result row, value by value: each value converted with no
@@ -20,6 +21,9 @@ public:
     void begin(ServerCallLine *line);
     // Adds the next value; false when it cannot be sent (see problem()).
     bool add(const QVariant &value);
+    // The same for a column of the row a query stands on; plain text is taken without a value
+    // on the way.
+    bool add(const PayrollQuery &row, int column);
 
     // Why the last add() failed, a German phrase, and the offending value's text.
     const QString &problem() const { return problem_; }
@@ -28,6 +32,8 @@ public:
     const QString &lastText() const { return text_; }
 
 private:
+    bool addText();
+
     const RecordCheck &check_;
     ValueConverter converter_; // regional signs looked up once per run, not per value
     ServerCallLine *line_ = nullptr;

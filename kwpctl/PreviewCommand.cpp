@@ -1,10 +1,13 @@
 #include "kwpctl/Commands.h"
 
-#include "core/ListGridModel.h"
 #include "core/Preview.h"
 #include "export/PreviewTotals.h"
 
+#include <QByteArray>
+#include <QStringEncoder>
 #include <QTextStream>
+
+#include <cstdio>
 
 namespace {
 // The control totals the export of the selection would carry, as its journal writes them:
@@ -25,24 +28,51 @@ int totals(CommandContext &context, const QString &keys) {
     return Success;
 }
 
-// The rows the preview grid receives, one per line on standard output; the record count on
-// standard error.
+// UTF-8 lines to standard output in large writes.
+class Utf8Out {
+public:
+    Utf8Out() { buffer_.reserve(flushAt + 4096); }
+    ~Utf8Out() { flush(); }
+    void writeLine(QStringView text) {
+        const qsizetype at = buffer_.size();
+        buffer_.resize(at + encoder_.requiredSpace(text.size()) + 1);
+        char *end = encoder_.appendToBuffer(buffer_.data() + at, text);
+        *end++ = '\n';
+        buffer_.resize(end - buffer_.constData());
+        if (buffer_.size() >= flushAt)
+            flush();
+    }
+    void flush() {
+        std::fwrite(buffer_.constData(), 1, size_t(buffer_.size()), stdout);
+        buffer_.resize(0);
+        std::fflush(stdout);
+    }
+
+private:
+    static constexpr qsizetype flushAt = 1 << 16;
+    QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray buffer_;
+};
+
+// The rows the preview grid receives, one per line on standard output as they are read; the
+// record count on standard error.
 int preview(CommandContext &context) {
     QString keys;
     if (!context.openPayroll() || !context.clientKeys(keys))
         return Failure;
     if (context.options.isSet(QStringLiteral("totals")))
         return totals(context, keys);
-    ListGridModel list1;
-    const FillOutcome filled = FillList(context.session, list1, context.period(), keys);
+    FillOutcome read;
+    {
+        Utf8Out out;
+        read = readPreviewRows(context.session.adocon().database(), context.session.sqltext(),
+                               context.period(), keys,
+                               [&out](QStringView row) { out.writeLine(row); });
+    }
     context.session.adocon().close();
-    if (!filled.ok)
-        return context.fail(filled.message, filled.details);
-    QTextStream out(stdout);
-    for (int row = 0; row < list1.rows(); ++row)
-        out << list1.rowText(row) << '\n';
-    out.flush();
-    QTextStream(stderr) << filled.records << " Datensätze\n";
+    if (!read.ok)
+        return context.fail(read.message, read.details);
+    QTextStream(stderr) << read.records << " Datensätze\n";
     return Success;
 }
 } // namespace

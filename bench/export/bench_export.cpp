@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 // A full export through the real progress window (offscreen, the message loop once per line)
@@ -34,6 +35,7 @@
 // the round trip is that of the service's smallest line on the same TLS path, bench_gateway's (b').
 namespace {
 const QString period = QStringLiteral("202402");
+constexpr int figureCount = 11; // what exportOnce() prints
 
 void print(const QString &line) {
     QTextStream(stdout) << line << Qt::endl;
@@ -56,6 +58,48 @@ double peakMiB() {
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// CPU time used, user and system, in microseconds: of this process, or of another from /proc.
+struct CpuTime {
+    double user = 0;
+    double system = 0;
+};
+CpuTime ownCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {usage.ru_utime.tv_sec * 1e6 + usage.ru_utime.tv_usec,
+            usage.ru_stime.tv_sec * 1e6 + usage.ru_stime.tv_usec};
+}
+CpuTime processCpu(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    // utime and stime are the 12th and 13th fields after the name in brackets.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double tick = 1e6 / double(sysconf(_SC_CLK_TCK));
+    return {fields.value(11).toDouble() * tick, fields.value(12).toDouble() * tick};
+}
+
+// What the export's first pass costs per row: reading every row and checking every value, as
+// the run does before it sends anything (no line is built).
+double checkPassUs(const QSqlDatabase &db, const QString &query, const RecordCheck &check) {
+    const Statement statement = substituteQuery(query, period, QStringLiteral("3, 999, 1000"));
+    LineRecordWriter writer(check, regionalLocale());
+    PayrollQuery rows(db);
+    if (!statement.ok || !rows.exec(statement.text))
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 count = 0;
+    while (rows.next()) {
+        ++count;
+        writer.begin(nullptr);
+        for (int column = 0; column < rows.columnCount(); ++column)
+            writer.add(rows, column);
+    }
+    return double(timer.nsecsElapsed()) / 1e3 / double(qMax<qint64>(1, count));
 }
 
 // Start-up (Qt, the server fixture) peaks higher than the export; only the export's peak counts.
@@ -146,7 +190,10 @@ private:
     QElapsedTimer timer_;
 };
 
-// One export in this process; prints "lines seconds peakGrowthMiB loopUs channelUs journalUs".
+// One export in this process; prints "lines seconds peakGrowthMiB loopUs channelUs journalUs
+// serverUserUs serverSystemUs clientUserUs clientSystemUs checkPassUs": per line the message
+// loop, the channel (one at a time) and the journal, the CPU of the serving process and of this
+// one, and the export's first pass over the rows measured apart.
 // delayMs >= 0 puts a proxy that delays each direction by so much between program and server;
 // window is the most records in flight (0: one at a time).
 int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
@@ -179,6 +226,8 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
         return 2;
     }
     session.setSqltext(readQueryFile(QStringLiteral(KWP_SOURCE_DIR "/demo/kwp1.sql")).text);
+    const qint64 servingPid =
+        session.server().ServerExecute(QStringLiteral("S P0=$J")).valueOr(QString()).toLongLong();
 
     QWidget mainWindow;
     mainWindow.show();
@@ -205,30 +254,44 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
     // Growth: the peak during the export over what was resident when it started.
     resetPeak();
     const double before = residentMiB();
+    const CpuTime serverBefore = processCpu(servingPid);
+    const CpuTime clientBefore = ownCpu();
     QElapsedTimer timer;
     timer.start();
     const ExportRun::Outcome outcome = run.run(ExportRun::countLines);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const CpuTime serverAfter = processCpu(servingPid);
+    const CpuTime clientAfter = ownCpu();
     if (outcome != ExportRun::Outcome::Completed) {
         QTextStream(stderr) << "export did not complete: " << run.lastMessage() << Qt::endl;
         return 1;
     }
     const double lines = double(qMax<qint64>(1, run.linesTaken()));
-    print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+    const double growth = peakMiB() - before;
+    const double checkUs = checkPassUs(session.adocon().database(), session.sqltext(), check);
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
               .arg(run.linesTaken())
               .arg(seconds)
-              .arg(peakMiB() - before)
+              .arg(growth)
               .arg(double(loopNs) / 1e3 / lines)
               .arg(double(channelNs) / 1e3 / lines)
-              .arg(double(journal.lineNs) / 1e3 / lines));
+              .arg(double(journal.lineNs) / 1e3 / lines)
+              .arg((serverAfter.user - serverBefore.user) / lines)
+              .arg((serverAfter.system - serverBefore.system) / lines)
+              .arg((clientAfter.user - clientBefore.user) / lines)
+              .arg((clientAfter.system - clientBefore.system) / lines)
+              .arg(checkUs));
     session.server().ServerLogout();
     return 0;
 }
 
-// Runs one export in a child process, pinned to core 0 or not.
-QStringList child(const QString &db, bool pinned, bool tls = false) {
+// Runs one export in a child process, pinned to core 0 or not, one record at a time or 1,024
+// in flight.
+QStringList child(const QString &db, bool pinned, bool tls = false, bool inFlight = false) {
     QStringList args{QCoreApplication::applicationFilePath(),
-                     tls ? QStringLiteral("--once-tls") : QStringLiteral("--once"), db};
+                     QStringLiteral("--once") + (inFlight ? QStringLiteral("-flight") : QString()) +
+                         (tls ? QStringLiteral("-tls") : QString()),
+                     db};
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (pinned)
@@ -274,6 +337,19 @@ QMap<QString, Limit> roundTripLimits() {
             limits[section].roundTrip = us;
     }
     return limits;
+}
+
+// Where the time of a record goes: the CPU of the serving process and of the program, and of
+// the program's share the first pass over the rows (before anything is sent).
+QString cpuText(const QStringList &figures) {
+    return QStringLiteral(
+               "    per line: serving process %1 us user + %2 us system; program %3 + %4 us, "
+               "of which the first pass over the rows %5 us")
+        .arg(figures[6].toDouble(), 0, 'f', 1)
+        .arg(figures[7].toDouble(), 0, 'f', 1)
+        .arg(figures[8].toDouble(), 0, 'f', 1)
+        .arg(figures[9].toDouble(), 0, 'f', 1)
+        .arg(figures[10].toDouble(), 0, 'f', 1);
 }
 
 QString gatewaySection(bool pinned, bool tls) {
@@ -342,7 +418,7 @@ int slowLink(qint64 lines, qint64 bigLines) {
                 delay < 0 ? QStringLiteral("loopback")
                           : QStringLiteral("%1 ms each way").arg(delay),
                 inFlight ? QStringLiteral("in flight") : QStringLiteral("one at a time"));
-            if (figures.size() != 6) {
+            if (figures.size() != figureCount) {
                 print(name + QStringLiteral(": export failed"));
                 return 1;
             }
@@ -360,13 +436,15 @@ int slowLink(qint64 lines, qint64 bigLines) {
                                ? QStringLiteral(", %1 of loopback in flight")
                                      .arg(rate / loopbackInFlight, 0, 'f', 2)
                                : QString()));
+            if (inFlight)
+                print(cpuText(figures));
         }
     }
     print(QStringLiteral("    targets in flight: 1 ms >= 0.8, 10 ms >= 0.5, loopback >= 1.0"));
     QList<double> growth;
     for (const QString &file : {smallDb, bigDb}) {
         const QStringList figures = linkChild(file, -1, window);
-        if (figures.size() != 6)
+        if (figures.size() != figureCount)
             return 1;
         growth.append(figures[2].toDouble());
         print(QStringLiteral("peak memory growth, in flight, %1 lines: %2 MiB")
@@ -388,7 +466,8 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1].startsWith(QLatin1String("--once")))
-        return exportOnce(args[2], args[1] == QLatin1String("--once-tls"));
+        return exportOnce(args[2], args[1].endsWith(QLatin1String("-tls")), -1,
+                          args[1].contains(QLatin1String("-flight")) ? 1024 : 0);
     if (args.size() == 5 && args[1] == QLatin1String("--once-link"))
         return exportOnce(args[2], false, args[3].toInt(), args[4].toInt());
     if (args.size() > 1 && args[1] == QLatin1String("--slow-link"))
@@ -412,43 +491,58 @@ int main(int argc, char *argv[]) {
     for (const bool pinned : {true, false}) {
         QStringList ratios;
         for (const bool tls : {false, true}) {
-            const QStringList figures = child(speedDb, pinned, tls);
-            const QString name = QString(pinned ? QStringLiteral("pinned to one core")
-                                                : QStringLiteral("unpinned")) +
-                                 (tls ? QStringLiteral(", TLS") : QString());
-            if (figures.size() != 6) {
-                print(name + QStringLiteral(": export failed"));
-                return 1;
+            for (const bool inFlight : {false, true}) {
+                const QStringList figures = child(speedDb, pinned, tls, inFlight);
+                const QString name = QString(pinned ? QStringLiteral("pinned to one core")
+                                                    : QStringLiteral("unpinned")) +
+                                     (tls ? QStringLiteral(", TLS") : QString()) +
+                                     (inFlight ? QStringLiteral(", 1024 in flight")
+                                               : QStringLiteral(", one at a time"));
+                if (figures.size() != figureCount) {
+                    print(name + QStringLiteral(": export failed"));
+                    return 1;
+                }
+                const double lines = figures[0].toDouble();
+                const double perSecond = lines / figures[1].toDouble();
+                print(QStringLiteral("%1: %2 lines in %3 s = %4 lines/s")
+                          .arg(name)
+                          .arg(lines)
+                          .arg(figures[1].toDouble(), 0, 'f', 2)
+                          .arg(perSecond, 0, 'f', 0));
+                print(
+                    QStringLiteral("    per line: message loop %1 us, channel %2 us, journal %3 us")
+                        .arg(figures[3].toDouble(), 0, 'f', 1)
+                        .arg(figures[4].toDouble(), 0, 'f', 1)
+                        .arg(figures[5].toDouble(), 0, 'f', 2));
+                print(cpuText(figures));
+                const Limit limit = limits.value(gatewaySection(pinned, tls));
+                if (!limit.valid()) {
+                    print(QStringLiteral("    limit: bench_gateway gave no figures"));
+                    continue;
+                }
+                // One at a time a record waits for its round trip; in flight only the server's
+                // own work per line, (d), bounds the rate.
+                const double perLine =
+                    1e6 / (inFlight ? limit.xecute : limit.roundTrip + limit.xecute);
+                const double ratio = perSecond / perLine;
+                const QString target = !inFlight ? QStringLiteral("0.5")
+                                       : tls     ? QStringLiteral("0.6")
+                                                 : QStringLiteral("0.75");
+                print(QStringLiteral("    limit %1 = %2 lines/s; export/limit = %3 (target >= %4)")
+                          .arg(inFlight ? QStringLiteral("1/(XECUTE %1 us)").arg(limit.xecute)
+                                        : QStringLiteral("1/(%1 %2 us + XECUTE %3 us)")
+                                              .arg(tls ? QStringLiteral("TLS round trip")
+                                                       : QStringLiteral("ping-pong"))
+                                              .arg(limit.roundTrip)
+                                              .arg(limit.xecute))
+                          .arg(perLine, 0, 'f', 0)
+                          .arg(ratio, 0, 'f', 2)
+                          .arg(target));
+                ratios << QStringLiteral("%1%2 %3")
+                              .arg(tls ? QStringLiteral("TLS") : QStringLiteral("plain"),
+                                   inFlight ? QStringLiteral(" in flight") : QString())
+                              .arg(ratio, 0, 'f', 2);
             }
-            const double lines = figures[0].toDouble();
-            const double perSecond = lines / figures[1].toDouble();
-            print(QStringLiteral("%1: %2 lines in %3 s = %4 lines/s")
-                      .arg(name)
-                      .arg(lines)
-                      .arg(figures[1].toDouble(), 0, 'f', 2)
-                      .arg(perSecond, 0, 'f', 0));
-            print(QStringLiteral("    per line: message loop %1 us, channel %2 us, journal %3 us")
-                      .arg(figures[3].toDouble(), 0, 'f', 1)
-                      .arg(figures[4].toDouble(), 0, 'f', 1)
-                      .arg(figures[5].toDouble(), 0, 'f', 2));
-            const Limit limit = limits.value(gatewaySection(pinned, tls));
-            if (!limit.valid()) {
-                print(QStringLiteral("    limit: bench_gateway gave no figures"));
-                ratios << (tls ? QStringLiteral("TLS -") : QStringLiteral("plain -"));
-                continue;
-            }
-            const double perLine = 1e6 / (limit.roundTrip + limit.xecute);
-            const double ratio = perSecond / perLine;
-            print(QStringLiteral("    limit 1/(%1 %2 us + XECUTE %3 us) = %4 lines/s; "
-                                 "export/limit = %5 (target >= 0.5)")
-                      .arg(tls ? QStringLiteral("TLS round trip") : QStringLiteral("ping-pong"))
-                      .arg(limit.roundTrip)
-                      .arg(limit.xecute)
-                      .arg(perLine, 0, 'f', 0)
-                      .arg(ratio, 0, 'f', 2));
-            ratios << QStringLiteral("%1 %2")
-                          .arg(tls ? QStringLiteral("TLS") : QStringLiteral("plain"))
-                          .arg(ratio, 0, 'f', 2);
         }
         print(QStringLiteral("    export/limit %1: %2")
                   .arg(pinned ? QStringLiteral("pinned") : QStringLiteral("unpinned"),
@@ -458,7 +552,7 @@ int main(int argc, char *argv[]) {
     for (const auto &[db, label] : {std::pair{smallDb, QStringLiteral("10000")},
                                     std::pair{bigDb, QString::number(bigLines)}}) {
         const QStringList figures = child(db, false);
-        if (figures.size() != 6)
+        if (figures.size() != figureCount)
             return 1;
         growth.append(figures[2].toDouble());
         print(QStringLiteral("peak memory growth during the export of %1 lines: %2 MiB")

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the optimised export benchmark in build/ and runs it: a full export of 100,000 lines
-# through the progress window to a demo ERP server, pinned to CPU 0 and unpinned, against the
-# round-trip limit that bench_gateway measures in the same run; then peak memory for 10,000 and
-# 1,000,000 lines. Optional arguments: the two line counts (default 100000 1000000).
+# through the progress window to a demo ERP server, one record at a time and 1,024 in flight,
+# pinned to CPU 0 and unpinned, against the limits that bench_gateway measures in the same run
+# (round trip + XECUTE; XECUTE alone in flight), with the CPU of both sides per record; then
+# peak memory for 10,000 and 1,000,000 lines. Optional arguments: the two line counts (default
+# 100000 1000000).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

@@ -3,8 +3,10 @@
 // (c) ServerExecute of unique answering lines storing a 200-byte record through WINKWP,
 // (f) the same lines through the MSM persona with output capture,
 // (d) the in-process cost of (c)'s work on the server, and what the service's own path costs per
-// line: (c) - (a) - (d). Run pinned to CPU 0 (client and server) and unpinned, each in the clear
-// and over TLS; prints (c) against the limit 1 / (a + d), over TLS 1 / (b' + d).
+// line: (c) - (a) - (d); (h) (c)'s lines as records in flight, with the serving process's CPU
+// per record, against the rate of (d). Run pinned to CPU 0 (client and server) and unpinned,
+// each in the clear and over TLS; prints (c) against the limit 1 / (a + d), over TLS
+// 1 / (b' + d).
 #include "gateway/ErpServer.h"
 #include "gateway/GatewaySettings.h"
 #include "gateway/LineClient.h"
@@ -20,6 +22,8 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -229,6 +233,96 @@ double inProcess(long first, long count) {
     return (full->toDouble() - building->toDouble()) / count;
 }
 
+// The CPU time a process has used, user and system, in microseconds (from /proc).
+struct CpuTime {
+    double user = 0;
+    double system = 0;
+};
+CpuTime processCpu(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    // The fields after the name in brackets, which may hold blanks: utime and stime are the
+    // 12th and 13th of them.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double tick = 1e6 / double(sysconf(_SC_CLK_TCK));
+    return {fields.value(11).toDouble() * tick, fields.value(12).toDouble() * tick};
+}
+
+CpuTime ownCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {usage.ru_utime.tv_sec * 1e6 + usage.ru_utime.tv_usec,
+            usage.ru_stime.tv_sec * 1e6 + usage.ru_stime.tv_usec};
+}
+
+// (c)'s lines as the records of one run in flight, up to 1,024 ahead of their answers, through a
+// bare LineClient: microseconds per record, and what the serving process and this one spent
+// per record.
+struct FlightFigures {
+    double us = -1;
+    CpuTime server;
+    CpuTime client;
+};
+FlightFigures inFlight(const DemoServer &server, long &next, long records) {
+    LineClient client;
+    LineClient::Reply reply;
+    FlightFigures figures;
+    if (!client.connectTo(QStringLiteral("127.0.0.1"), QString::number(server.port()), 5000,
+                          server.security()) ||
+        !client.greet('C', "KORVEX", 5000) || !client.logOn("1", "0", "demo", 30000, reply) ||
+        !client.execute("S P0=$J", false, 30000, reply))
+        return figures;
+    const qint64 pid = reply.p0.toLongLong();
+    const QByteArray run = "bench-" + QByteArray::number(next);
+    const QByteArray opening =
+        answering(QStringLiteral("$$WINKWP^BRKWPCOM(\"1, 1000```202401\")")).toLatin1();
+    if (!client.sendRecord(run, 0, opening, false, 30000) || !client.receive(30000, reply) ||
+        !reply.p0.isEmpty())
+        return figures;
+    // The lines are built before the clock starts: the client's own cost is (e).
+    QList<QByteArray> lines;
+    for (long i = 0; i < records; ++i)
+        lines.append(recordLine(++next).toLatin1());
+    const CpuTime serverBefore = processCpu(pid);
+    const CpuTime clientBefore = ownCpu();
+    const auto start = Clock::now();
+    long answered = 0;
+    long refused = 0;
+    constexpr long window = 1024;
+    for (long sent = 1; sent <= records; ++sent) {
+        if (!client.sendRecord(run, sent, lines.at(sent - 1), false, 30000))
+            return figures;
+        // As the export: the window is refilled once half of it was answered.
+        while (sent - answered >= window || (sent == records && answered < sent)) {
+            if (!client.receive(30000, reply))
+                return figures;
+            ++answered;
+            refused += !reply.ok() || !reply.p0.isEmpty();
+            if (sent - answered == window / 2)
+                break;
+        }
+    }
+    while (answered < records) {
+        if (!client.receive(30000, reply))
+            return figures;
+        ++answered;
+        refused += !reply.ok() || !reply.p0.isEmpty();
+    }
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    const CpuTime serverAfter = processCpu(pid);
+    const CpuTime clientAfter = ownCpu();
+    if (refused)
+        return figures;
+    figures.us = us / double(records);
+    figures.server = {(serverAfter.user - serverBefore.user) / double(records),
+                      (serverAfter.system - serverBefore.system) / double(records)};
+    figures.client = {(clientAfter.user - clientBefore.user) / double(records),
+                      (clientAfter.system - clientBefore.system) / double(records)};
+    return figures;
+}
+
 void runAll(const char *title, bool tls) {
     DemoServer server;
     if (!server.start(tls))
@@ -320,6 +414,19 @@ void runAll(const char *title, bool tls) {
     std::printf("  (d) in-process XECUTE of (c)'s line:  %9.0f lines/s       (%.2f us)\n", 1e6 / d,
                 d);
     std::printf("  the service's own path per line, (c)-(a)-(d): %.2f us\n", c - a - d);
+    const FlightFigures h = inFlight(server, next, 40000);
+    if (h.us > 0) {
+        std::printf("  (h) (c)'s lines in flight, 1024 ahead: %9.0f records/s     (%.2f us)\n",
+                    1e6 / h.us, h.us);
+        std::printf("      per record: serving process %.2f us user + %.2f us system; client %.2f "
+                    "+ %.2f us\n",
+                    h.server.user, h.server.system, h.client.user, h.client.system);
+        std::printf("      the service's own path per record, server CPU - (d): %.2f us; "
+                    "(h)/(1/d) = %.2f\n",
+                    h.server.user + h.server.system - d, d / h.us);
+    } else {
+        std::printf("  (h) records in flight FAILED\n");
+    }
     // Over TLS the floor of a round trip is the service's smallest line on the same path.
     const double floor = tls ? bare : a;
     const double ratio = (1e6 / c) / (1e6 / (floor + d));

@@ -314,7 +314,10 @@ ONE ; Reads one request and answers it; the path every line takes, so kept lean
  N %KWPQ,%KWPP,%KWPO
  ; Before a log-on the connection has until its deadline, after it the idle time
  S %KWPQ=$$RDFRAME($S(%KWPS("due"):%KWPS("due")-$ZUT/1E6,1:%KWPS("idle"))) Q:%KWPS("end")
- ; The first byte is the kind of request: "X" a line, the others in KIND
+ ; The first byte is the kind of request: "F" a record in flight, "X" a line, the others in KIND.
+ ; Every other request is answered after the replies queued for records in flight
+ I $E(%KWPQ)="F" D FLIGHT(.%KWPQ) Q
+ D:%KWPS("out")'="" DRAIN
  I $E(%KWPQ)'="X" D KIND(.%KWPQ) Q
  I "01"'[$E(%KWPQ,2)!($L(%KWPQ)<2) D SEND($$REPLY(1,"Ungültige Anfrage an den Zeilendienst: erwartet wird ""X"", eine Ziffer 0 oder 1 und die Zeile.","","")) Q
  ; No line runs before a log-on
@@ -332,8 +335,8 @@ ONE ; Reads one request and answers it; the path every line takes, so kept lean
  U %KWPS("sock") W %KWPQ
  Q
  ;
-KIND(q) ; The requests other than a line, by their first letter; the greeting names them (KINDS)
- I $E(q)="F" D FLIGHT(q) Q
+KIND(q) ; The requests other than a line or record, by their first letter; the greeting names them
+ ; (KINDS)
  I $E(q)="L" D LOGON(.q) Q
  I $E(q)="Q" D PROGRESS(q) Q
  I $E(q)="T" D TOKEN(q) Q
@@ -370,7 +373,11 @@ FLIGHT(q) ; A record of a run in flight: "F", capture digit, the run's id (eight
  D:'$$SOCKOK LOST
  I $S(%KWPS("capnow"):%KWPO,1:%KWPP)="" S $P(^KWPRUN(who,run),"`",2,3)=seq_"`"
  E  S $P(^KWPRUN(who,run),"`",3,4)="`R",%KWPS("run")="" K ^KWPRUN(who,run,"go")
- D SEND($$REPLY(0,"",%KWPP,%KWPO))
+ ; The reply of REPLY(0,"",P0,output) in its frame, queued: while the next records are already
+ ; here, their replies go out together (RDFRAME), at the latest once a kilobyte is due (about 25
+ ; replies: should a record hang, few answers of records before it wait behind it)
+ S %KWPS("out")=%KWPS("out")_$E(100000033+$L(%KWPP)+$L(%KWPO),2,9)_"00000001000000000"_$E(100000000+$L(%KWPP),2,9)_%KWPP_$E(100000000+$L(%KWPO),2,9)_%KWPO
+ D:$L(%KWPS("out"))>1024 DRAIN
  Q
  ;
 BEGIN(who,run) ; The opening record of run: the connection's earlier run gives way to it (its client
@@ -620,7 +627,7 @@ OPENSOCK ; Moves the socket off the principal device, so a line that USEs $P can
  S h="" F i=1:1 Q:'$D(zs("D",i))  I zs("D",i)["SOCKET[0]=" S h=$P($P(zs("D",i),"SOCKET[0]=",2)," "),p=$P($P(zs("D",i),"REMOTE=",2)," ") Q
  ; The check's call, an entry reference as the listener checked it at start (the file may have
  ; changed since: anything else logs nobody on)
- S %KWPS("sock")="kwpsock",%KWPS("end")=0,%KWPS("auth")=0,%KWPS("fails")=0,%KWPS("check")=$S(%KWPC("logoncheck")?.1"%"1A.AN1"^".1"%"1A.AN:"D "_%KWPC("logoncheck")_"(%KWPA,%KWPB,%KWPW)",1:"S P0="""""),%KWPS("msm")=0,%KWPS("zv")="",%KWPS("cap")="",%KWPS("peer")=$P(p,"@"),%KWPS("h")=h,%KWPS("fly")=0,%KWPS("run")="",%KWPS("who")="",%KWPS("resumed")=0,%KWPS("tok")=""
+ S %KWPS("sock")="kwpsock",%KWPS("end")=0,%KWPS("auth")=0,%KWPS("fails")=0,%KWPS("check")=$S(%KWPC("logoncheck")?.1"%"1A.AN1"^".1"%"1A.AN:"D "_%KWPC("logoncheck")_"(%KWPA,%KWPB,%KWPW)",1:"S P0="""""),%KWPS("msm")=0,%KWPS("zv")="",%KWPS("cap")="",%KWPS("peer")=$P(p,"@"),%KWPS("h")=h,%KWPS("fly")=0,%KWPS("run")="",%KWPS("who")="",%KWPS("resumed")=0,%KWPS("tok")="",%KWPS("out")=""
  ; The run whose progress record this connection keeps; the process's start time tells it from
  ; a later process of the same PID; the time by which the connection must have logged on
  S %KWPS("rec")="",%KWPS("pstart")=$P($$STAT($J),"`",2),%KWPS("due")=$ZUT+(%KWPC("logontimeout")*1E6)
@@ -628,7 +635,9 @@ OPENSOCK ; Moves the socket off the principal device, so a line that USEs $P can
  U $P:(DETACH=h)
  O %KWPS("sock")::0:"SOCKET"
  U %KWPS("sock"):(ATTACH=h)
- U %KWPS("sock"):(NODELIMITER:ZNODELAY:WIDTH=1048576:NOWRAP:IOERROR="NOTRAP")
+ ; A read buffer of 64 KiB (the engine's default is 1 KiB) takes a batch of records in flight
+ ; with a few reads
+ U %KWPS("sock"):(NODELIMITER:ZNODELAY:WIDTH=1048576:NOWRAP:IOERROR="NOTRAP":ZBFSIZE=65536)
  O "/dev/null" U "/dev/null":(NOWRAP)
  Q
  ;
@@ -664,13 +673,20 @@ GREET() ; Reads the greeting within the greeting time; maps the namespace to its
  Q 1
  ;
 RDFRAME(t) ; One frame's payload, within t seconds when t is not empty. %KWPS("end") is set when
- ; the client went away or broke the framing (1) or the time ran out (2)
- N len
+ ; the client went away or broke the framing (1) or the time ran out (2). Queued replies go out
+ ; before the service waits for the network: not while the next frame is already buffered
+ N len,x
  S:t'=""&(t<0) t=0
- S len=$$RDN(8,t) Q:%KWPS("end") ""
+ S len=""
+ I %KWPS("out")'="" U %KWPS("sock") R len#8:0 D:$L(len)<8 DRAIN
+ S:$L(len)<8 len=len_$$RDN(8-$L(len),t) Q:%KWPS("end") ""
  I len'?8N D SEND($$REPLY(1,"Ungültiger Rahmen: die Länge muss aus acht Ziffern bestehen.","","")) S %KWPS("end")=1 Q ""
  I +len>1048576 D SEND($$REPLY(1,"Ungültiger Rahmen: mehr als 1048576 Bytes.","","")) S %KWPS("end")=1 Q ""
- Q $$RDN(+len,t)
+ ; Without a time limit the payload is mostly buffered already: one READ
+ Q:t'="" $$RDN(+len,t)
+ S len=+len Q:'len ""
+ U %KWPS("sock") R x#len
+ Q $S($L(x)<len:x_$$RDN(len-$L(x),t),1:x)
  ;
 RDN(n,t) ; Exactly n bytes from the socket, however the network splits them; within t seconds if given
  N x,y,e
@@ -681,8 +697,15 @@ RDN(n,t) ; Exactly n bytes from the socket, however the network splits them; wit
  I $L(x)<n S %KWPS("end")=$S($ZEOF!(+$DEVICE):1,1:2)
  Q x
  ;
-SEND(reply) ; One reply frame, written at once: each WRITE argument would be a packet of its own
- U %KWPS("sock") W $$FRAME(reply)
+SEND(reply) ; One reply frame after the queued ones, written at once: each WRITE argument would be
+ ; a packet of its own
+ N x S x=%KWPS("out")_$$FRAME(reply),%KWPS("out")=""
+ U %KWPS("sock") W x
+ Q
+ ;
+DRAIN ; Writes the replies queued for records in flight, in one piece
+ N x S x=%KWPS("out"),%KWPS("out")=""
+ U %KWPS("sock") W x
  Q
  ;
 REPLY(code,text,p0,out) ; The four reply fields

@@ -19,6 +19,8 @@ private slots:
     void neverWrites();
     void previewRow();
     void failedFillKeepsRows();
+    void readFailingAfterRows();
+    void closedDatabaseEndsRows();
     void options_data();
     void options();
     void iniConnection_data();
@@ -117,6 +119,37 @@ void TestPayrollQuery::failedFillKeepsRows() {
     QVERIFY(!failed.ok);
     QVERIFY(!failed.details.isEmpty());
     QCOMPARE(list1.rowText(0), QStringLiteral("kept"));
+}
+
+// The engine fails on the second row: the first was handed over, the grid keeps its rows and
+// the reason reaches the details.
+void TestPayrollQuery::readFailingAfterRows() {
+    const QString query = "select k, case when k = 2 then abs(-9223372036854775807 - 1) else k end "
+                          "from T where k in ($$MANDANT$$) and $$PERIODE$$ > 0";
+    QStringList handed;
+    const FillOutcome read = readPreviewRows(adocon.database(), query, "202402", "1, 2",
+                                             [&](QStringView row) { handed << row.toString(); });
+    QVERIFY(!read.ok);
+    QCOMPARE(handed, QStringList{"1;1"});
+    QVERIFY2(read.details.contains("integer overflow"), qPrintable(read.details));
+    ListGridModel list1;
+    list1.addRow("kept");
+    QVERIFY(!FillList(list1, "202402", "1, 2", adocon.database(), query).ok);
+    QCOMPARE(list1.rowText(0), QStringLiteral("kept"));
+}
+
+// Closing the database under a read ends its rows without an error of their own, as the driver
+// does: the export tells a closed database by the connection itself.
+void TestPayrollQuery::closedDatabaseEndsRows() {
+    PayrollConnection own;
+    QVERIFY(own.open({PayrollSource::Kind::Sqlite, dir.filePath("values.sqlite")}).ok);
+    PayrollQuery query(own.database());
+    QVERIFY(query.exec("select k, t from T order by k"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(1).toString(), QStringLiteral("Größe"));
+    own.close();
+    QVERIFY(!query.next());
+    QVERIFY(query.error().isEmpty());
 }
 
 void TestPayrollQuery::options_data() {

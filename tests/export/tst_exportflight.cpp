@@ -102,7 +102,8 @@ void ExportFlightTest::faults_data() {
                                << "cut" << 120 << 2 << "121\n"
                                << 120;
     // The same break, and the log-on's resume token is gone: nobody can ask how far the run
-    // got, and the service goes on with the records it received. All of them are uncertain.
+    // got, and the service goes on with the records it received. All of them are uncertain,
+    // and those whose answers the link lost (faults() allows for them).
     QTest::newRow("proxy cut, no progress") << "proxy"
                                             << "cut untold" << 120 << 2 << "120\n+181 ungewiss\n"
                                             << -1;
@@ -148,6 +149,14 @@ void ExportFlightTest::faults() {
     const Run run = finish(*process);
     if (fault == QLatin1String("stop"))
         ::kill(pid_t(pid), SIGCONT);
+    if (fault == QLatin1String("cut untold")) {
+        // The service sends the answers of records in flight together, a few at a time: those
+        // of the records just before the hung one may be lost with the link. Only what was
+        // answered counts as certain.
+        const int certain = run.out.section(QLatin1Char('\n'), 0, 0).toInt();
+        QVERIFY2(certain <= at && certain >= at - 25, qPrintable(run.out));
+        out = QStringLiteral("%1\n+%2 ungewiss\n").arg(certain).arg(lines + 1 - certain);
+    }
     QVERIFY2(run.out == out, qPrintable(run.out + QLatin1String(" / ") + run.err));
     QCOMPARE(run.exitCode, exitCode);
     if (stored >= 0) {
@@ -164,9 +173,10 @@ void ExportFlightTest::faults() {
              out.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n'));
     QCOMPARE(journalValue(run.err, QStringLiteral("Ungewiss")).isEmpty(),
              !out.contains(QStringLiteral("ungewiss")));
-    if (out.contains(QStringLiteral("+181")))
-        QCOMPARE(journalValue(run.err, QStringLiteral("Ungewiss")),
-                 QStringLiteral("Zeile 120 bis 300"));
+    if (fault == QLatin1String("cut untold"))
+        QCOMPARE(
+            journalValue(run.err, QStringLiteral("Ungewiss")),
+            QStringLiteral("Zeile %1 bis %2").arg(out.section(QLatin1Char('\n'), 0, 0)).arg(lines));
     // kwpctl journal lists the run as standard output counted it.
     const QString journalPath =
         QRegularExpression(QStringLiteral("Exportjournal: (.*)\n")).match(run.err).captured(1);

@@ -29,6 +29,8 @@ private slots:
     void clientGoingAwayEndsItsProcess();
     void vanishedClientLeavesNothing_data();
     void vanishedClientLeavesNothing();
+    void recordsSentTogether_data();
+    void recordsSentTogether();
     void everyByteTravelsUnchanged();
     void localsLiveOnePerConnection();
     void msmPersonaShowsMsmVersion_data();
@@ -351,6 +353,43 @@ void TestLineService::vanishedClientLeavesNothing() {
     const QList<QByteArray> progress = m_server->global(record).split('`');
     QCOMPARE(progress.value(1), QByteArray("2")); // the last record taken, for a late question
     QVERIFY(progress.value(5).toLongLong() > 0);  // the time it goes
+}
+
+void TestLineService::recordsSentTogether_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("failing"); // the record whose line fails, 0 for none
+    QTest::newRow("a failing record among them") << 6 << 3;
+    QTest::newRow("more replies than one write takes") << 400 << 0;
+}
+
+// Records that arrive in one piece are answered in one write or a few; every reply comes, in
+// order, and a line sent behind them is answered after them. A failing record's error follows
+// the replies of the records before it; the ones after it are skipped.
+void TestLineService::recordsSentTogether() {
+    QFETCH(int, records);
+    QFETCH(int, failing);
+    const QByteArray run = "together-" + QByteArray::number(records);
+    RawLineClient client;
+    QVERIFY(client.open(m_server->port()));
+    QByteArray all;
+    for (int n = 0; n <= records; ++n)
+        all += RawLineClient::frame("F0" + RawLineClient::frame(run).left(8) + run +
+                                    QByteArray::number(n).rightJustified(8, '0') +
+                                    (failing && n == failing ? "S P0=1/0" : "S P0=\"\""));
+    all += RawLineClient::frame("X0S P0=42");
+    QVERIFY(client.sendRaw(all));
+    for (int n = 0; n <= records; ++n) {
+        const QList<QByteArray> reply = client.readReply();
+        const QByteArray expected = !failing || n < failing ? "0"
+                                    : n == failing          ? "150373210"
+                                                            : "6";
+        QVERIFY2(reply.value(0) == expected,
+                 qPrintable(QString::number(n) + ": " + reply.join('|')));
+    }
+    QCOMPARE(client.readReply().value(2), QByteArray("42"));
+    const QList<QByteArray> progress =
+        m_server->global("^KWPRUN(\"1`0`DEMO\",\"" + run + "\")").split('`');
+    QCOMPARE(progress.value(1), QByteArray::number(failing ? failing - 1 : records));
 }
 
 void TestLineService::everyByteTravelsUnchanged() {

@@ -37,6 +37,9 @@ void TestListGrid::cells_data() {
     QTest::newRow("row past end") << "a;b;c" << 1 << 1 << "";
     QTest::newRow("column 0") << "a;b;c" << 0 << 0 << "";
     QTest::newRow("more cells than columns") << "a;b;c;d" << 0 << 4 << "d";
+    // Rows are kept as UTF-8: cells of several bytes per character come back whole.
+    QTest::newRow("wide characters") << "Größe;€ 5;\U0001F600" << 0 << 2 << "€ 5";
+    QTest::newRow("beyond the basic plane") << "Größe;€ 5;\U0001F600" << 0 << 3 << "\U0001F600";
 }
 
 void TestListGrid::cells() {
@@ -58,6 +61,7 @@ void TestListGrid::setCell_data() {
     QTest::newRow("middle") << "a;b;c" << 2 << "a;X;c";
     QTest::newRow("missing cells are added") << "a" << 3 << "a;;X";
     QTest::newRow("first") << "a;b" << 1 << "X;b";
+    QTest::newRow("between wide characters") << "Ä;ö;€" << 2 << "Ä;X;€";
 }
 
 void TestListGrid::setCell() {

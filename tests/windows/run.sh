@@ -440,8 +440,9 @@ wineserver -k
 wineserver -w
 
 # --- an export from the keyboard alone -----------------------------------------------------
-# Tab to "Export", Space; when the run is over, Enter closes "Export läuft" (its OK has the
-# keyboard) and the keyboard is back on "Export": the next Space starts another export instead
+# Tab to "Export", Space, "Ja" to the question that the period went out before; when the run
+# is over, Enter closes "Export läuft" (its OK has the keyboard) and the keyboard is back on
+# "Export": the next Space starts another export instead
 # of ending the program through "Beenden" without log-off. Esc closes the second one.
 journals=$home/AppData/Local/KORVEX/kwp-import/journal
 # completed N: N journals of runs that ended "abgeschlossen", within three minutes.
@@ -463,6 +464,9 @@ if appears "KORVEX KWP-Import"; then
   sleep 1.5
   focus "KORVEX KWP-Import"
   keys Tab Tab space
+  # The demo period went out before: the question comes first, and "Ja" (Alt+J) sends it again.
+  check "keyboard export: the question before a second export of the period" appears "Periode schon exportiert"
+  keys alt+j
   check "keyboard export: Space on \"Export\" runs the export" completed $((runs + 1))
   sleep 1
   progress=$(xdotool search --onlyvisible --name '^Export' | tail -n 1)
@@ -471,6 +475,7 @@ if appears "KORVEX KWP-Import"; then
   keys Return
   check "keyboard export: Enter closes \"Export läuft\"" gone '^Export'
   keys space
+  appears "Periode schon exportiert" && keys alt+j
   check "keyboard export: the next Space starts another export, on \"Export\" again" completed $((runs + 2))
   check "keyboard export: the program is still there" visible "KORVEX KWP-Import"
   sleep 1
