@@ -16,19 +16,13 @@ void CacheControl::setServer(const QString &server) {
     const QString prefix = QStringLiteral("CN_IPTCP:");
     const qsizetype open = server.lastIndexOf(QLatin1Char('['));
     if (!server.startsWith(prefix) || open < 0 || !server.endsWith(QLatin1Char(']'))) {
-        channel_.fail(LineChannel::BadServerText,
-                      QStringLiteral("Die Serverangabe \u201E%1\u201C hat nicht die Form "
-                                     "\u201ECN_IPTCP:Rechner[Port]\u201C.")
-                          .arg(server));
+        channel_.fail(LineChannel::BadServerText, GatewayTexts::serverTextForm(server));
         return;
     }
     const QString host = server.mid(prefix.size(), open - prefix.size());
     const QString port = server.mid(open + 1, server.size() - open - 2);
     if (host.isEmpty() || port.isEmpty()) {
-        channel_.fail(LineChannel::BadServerText,
-                      QStringLiteral("In der Serverangabe \u201E%1\u201C fehlt der Rechner oder "
-                                     "der Port; bitte das Serverprofil ergänzen.")
-                          .arg(server));
+        channel_.fail(LineChannel::BadServerText, GatewayTexts::serverTextIncomplete(server));
         return;
     }
     channel_.connectTo(host, port, settings_, security_);

@@ -1,5 +1,7 @@
 #include "gateway/LogonSettings.h"
 
+#include "gateway/GatewayTexts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,9 +61,7 @@ bool LogonSettings::write(const LogonValues &values, QString *error) const {
     const bool isFile = store->format() == QSettings::IniFormat;
     const auto failed = [&store, error] {
         if (error)
-            *error = QStringLiteral("Die Anmeldedaten konnten nicht in \u201E%1\u201C gespeichert "
-                                    "werden.")
-                         .arg(store->fileName());
+            *error = GatewayTexts::logonNotStored(store->fileName());
         return false;
     };
     if (isFile && !restrictToOwner(store->fileName()))

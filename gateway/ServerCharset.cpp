@@ -1,5 +1,7 @@
 #include "gateway/ServerCharset.h"
 
+#include "gateway/GatewayTexts.h"
+
 #include <QStringDecoder>
 
 namespace {
@@ -21,10 +23,7 @@ QString unencodable(QStringView text, qsizetype at, const QString &charset) {
         shown = text.mid(at, 2).toString();
     }
     const QString hex = QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
-    return QStringLiteral("Das Zeichen \u201E%1\u201C (U+%2) an Stelle %3 kann im Zeichensatz "
-                          "des ERP-Servers (%4) nicht dargestellt werden. Die Zeile wurde nicht "
-                          "gesendet.")
-        .arg(shown, hex, QString::number(at + 1), charset);
+    return GatewayTexts::characterNotInCharset(shown, hex, at + 1, charset);
 }
 } // namespace
 
