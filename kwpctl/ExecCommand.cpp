@@ -1,5 +1,7 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
 #include <QTextStream>
 
 namespace {
@@ -8,8 +10,7 @@ namespace {
 int exec(CommandContext &context) {
     const QStringList lines = context.options.positionalArguments();
     if (!context.options.isSet(QStringLiteral("profile")) || lines.size() != 1)
-        return context.failUsage(
-            QStringLiteral("exec braucht --profile NAME und genau eine Zeile."));
+        return context.failUsage(KwpctlTexts::execUsage());
     if (!context.logOn())
         return Failure;
     const ServerAnswer answer = context.session.server().ServerExecute(lines.first());

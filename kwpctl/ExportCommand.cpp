@@ -1,5 +1,7 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
 #include "export/ExportJournal.h"
 #include "export/ExportOrigin.h"
 #include "export/ExportProgressView.h"
@@ -40,7 +42,7 @@ private:
 int exportLines(CommandContext &context) {
     if (!context.options.isSet(QStringLiteral("db")) ||
         !context.options.isSet(QStringLiteral("period")))
-        return context.failUsage(QStringLiteral("export braucht --db DB und --period P."));
+        return context.failUsage(KwpctlTexts::exportUsage());
     QString keys;
     if (!context.openPayroll() || !context.clientKeys(keys) || !context.logOn())
         return Failure;

@@ -1,5 +1,7 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
 #include "gateway/LogonRecord.h"
 #include "gateway/ServerProfile.h"
 
@@ -13,7 +15,7 @@ namespace {
 int profile(CommandContext &context) {
     const QStringList names = context.options.positionalArguments();
     if (names.size() != 1)
-        return context.failUsage(QStringLiteral("profile braucht genau einen Profilnamen."));
+        return context.failUsage(KwpctlTexts::profileUsage());
     const QString name = names.first();
     const GatewaySettings &settings = context.session.server().settings();
     if (context.options.isSet(QStringLiteral("write"))) {
@@ -26,7 +28,7 @@ int profile(CommandContext &context) {
             target.nameSpace = context.options.value(QStringLiteral("namespace"));
         target.tls = context.options.isSet(QStringLiteral("tls"));
         if (target.host.isEmpty() || target.port.isEmpty())
-            return context.failUsage(QStringLiteral("--write braucht --host und --port."));
+            return context.failUsage(KwpctlTexts::profileWriteUsage());
         // Nothing is written from values that would put the file elsewhere or add lines.
         QString problem = profileNameProblem(name);
         if (problem.isEmpty())
