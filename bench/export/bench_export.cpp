@@ -163,8 +163,8 @@ public:
 // records go one at a time (in flight they do not go through here).
 class TimedConnection : public ErpConnection {
 public:
-    TimedConnection(std::unique_ptr<ErpConnection> inner, qint64 &ns)
-        : inner(std::move(inner))
+    TimedConnection(std::unique_ptr<ErpConnection> wrapped, qint64 &ns)
+        : inner(std::move(wrapped))
         , ns_(ns) {}
     ServerAnswer run(const QString &line) override {
         timer_.start();

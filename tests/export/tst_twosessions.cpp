@@ -37,7 +37,7 @@ void TwoSessionsTest::previewAndExportStayApart() {
     const QString lineOfB = QStringLiteral("S KWPB=$G(KWPB)+1");
     int turns = 0;
     a.exporter.onLoop = [&](int) {
-        b.session.server().ServerExecute(lineOfB);
+        (void)b.session.server().ServerExecute(lineOfB);
         ++turns;
         return true;
     };

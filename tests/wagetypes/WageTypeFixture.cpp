@@ -52,9 +52,9 @@ namespace {
 // The connection in force, its lines rewritten first.
 class RewritingConnection : public ErpConnection {
 public:
-    RewritingConnection(std::unique_ptr<ErpConnection> inner,
+    RewritingConnection(std::unique_ptr<ErpConnection> wrapped,
                         std::function<QString(const QString &)> rewrite)
-        : inner(std::move(inner))
+        : inner(std::move(wrapped))
         , rewrite_(std::move(rewrite)) {}
 
     ServerAnswer run(const QString &line) override { return inner->run(rewrite_(line)); }
