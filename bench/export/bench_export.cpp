@@ -268,7 +268,8 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
     }
     const double lines = double(qMax<qint64>(1, run.linesTaken()));
     const double growth = peakMiB() - before;
-    const double checkUs = checkPassUs(session.adocon().database(), session.sqltext(), check);
+    const double checkUs = checkPassUs(session.adocon().database(), session.sqltext(),
+                                       RecordCheck::forServer(session.server().settings().charset));
     print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
               .arg(run.linesTaken())
               .arg(seconds)
