@@ -61,7 +61,11 @@ bool soundLogOn(const QByteArray &payload) {
 } // namespace
 
 void TestServiceFuzz::initTestCase() {
-    m_server = std::make_unique<ErpServerFixture>();
+    // The hostile peer and the sound client share one address here: the guard against wrong
+    // passwords would soon hold both, so it waits for more failures than a run can send (its
+    // own test is in tst_servicesafety).
+    m_server = std::make_unique<ErpServerFixture>(
+        QString(), QStringList{QStringLiteral("--set"), QStringLiteral("peerfailures=1000000")});
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
     if (const int seconds = qEnvironmentVariableIntValue("KWP_SERVICE_FUZZ_SECONDS"); seconds > 0)
         m_seconds = seconds;

@@ -71,9 +71,11 @@ done
 inside() { nsenter -t "$init" -a "$@"; }
 
 # The packages, a database as an ERP has it (journaled), a configuration from the example.
-inside bash -s "$program_deb" "$service_deb" <<'SETUP' || { echo "setup failed"; exit 1; }
+# They go in through the sandbox's root as this side sees it: its /tmp is a tmpfs of its own,
+# and the packages may lie in this machine's /tmp.
+cp "$program_deb" "$service_deb" "/proc/$init/root/root/"
+inside bash -s <<'SETUP' || { echo "setup failed"; exit 1; }
 set -euo pipefail
-cp "$1" "$2" /root/
 apt-get install -y -qq --no-install-recommends /root/*.deb >/dev/null 2>&1 || dpkg -i /root/*.deb >/dev/null
 source /usr/share/kwp-lineservice/gtm-env.sh && gtm_use_dist
 export gtmgbldir=/srv/erp/korvex.gld gtmroutines=$gtm_dist/libgtmutil.so
