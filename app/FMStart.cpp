@@ -25,9 +25,9 @@
 
 #include <algorithm>
 
-FMStart::FMStart(Session &session, const PayrollSource &source, QWidget *parent)
+FMStart::FMStart(Session &programSession, const PayrollSource &source, QWidget *parent)
     : QMainWindow(parent)
-    , session(session)
+    , session(programSession)
     , payrollSource(source)
     , server{[] { return true; }, [] {}}
     , endProgram([](int code) { QCoreApplication::exit(code); }) {
@@ -160,8 +160,8 @@ void FMStart::giveWayToScreen(const FittedLayout &layout, const QList<QWidget *>
     // The controls above the preview stay whole; they draw closer where there is room between
     // them: the buttons towards the period, then both towards the clients, then the right
     // margin narrows. The preview gives way, down to a few rows.
-    const auto take = [&tooWide](int room) {
-        const int taken = std::min(tooWide, room);
+    const auto take = [&tooWide](int space) {
+        const int taken = std::min(tooWide, space);
         tooWide -= taken;
         return taken;
     };
@@ -184,12 +184,12 @@ bool FMStart::Form_Load() {
         Form_Unload();
         return false;
     }
-    setWindowTitle(mainWindowCaption(session.logon()));
+    setWindowTitle(mainWindowCaption(session.server().logon()));
 
     if (const auto failed = openPayroll(session, payrollSource))
         return failStartup(failed->text, failed->details);
 
-    const PayrollList periods = readPeriods(session.adocon.database());
+    const PayrollList periods = readPeriods(session.adocon().database());
     if (!periods.ok)
         return failStartup(PayrollTexts::periodsNotRead(), periods.error);
     periode->clear();
@@ -234,7 +234,7 @@ bool FMStart::refresh1() {
     if (filled.ok)
         emit previewRefreshed();
     else
-        session.messages.tell(
+        session.messages().tell(
             filled.message +
                 QStringLiteral(" Die Liste zeigt weiter die zuletzt gelesene Vorschau."),
             QString(), filled.details);
@@ -246,7 +246,7 @@ void FMStart::selectionChanged() {
         return;
     // The export reads its rows from adocon still; a second statement on that connection
     // (which SQL Server's driver refuses) waits until the run has ended.
-    if (session.exportRunning) {
+    if (session.server().isBusy()) {
         previewBehind = true;
         return;
     }
@@ -277,7 +277,7 @@ void FMStart::exportEnded() {
     if (unloadAfterExport) {
         unloadAfterExport = false;
         server.serverLogout();
-        session.adocon.close();
+        session.adocon().close();
         return;
     }
     if (!previewBehind || ended)
@@ -288,12 +288,12 @@ void FMStart::exportEnded() {
 
 bool FMStart::failStartup(const QString &text, const QString &details) {
     if (!text.isEmpty())
-        session.messages.tell(
+        session.messages().tell(
             text + QStringLiteral(" Das Programm wird beendet; in der Lohndatenbank und "
                                   "auf dem ERP-Server wurde nichts verändert."),
             QString(), details);
     server.serverLogout();
-    session.adocon.close();
+    session.adocon().close();
     ended = true;
     return false;
 }
@@ -305,13 +305,13 @@ void FMStart::Form_Unload() {
     // A running export waits in the message loop between two records, its rows still open on
     // adocon: told that the program ends, it stops there, and the log-off and the closing of
     // adocon follow once it has returned (exportEnded()).
-    if (session.exportRunning) {
+    if (session.server().isBusy()) {
         unloadAfterExport = true;
         endProgram(0);
         return;
     }
     server.serverLogout();
-    session.adocon.close();
+    session.adocon().close();
     endProgram(0);
 }
 

@@ -4,20 +4,20 @@
 #include "common/ProgramDocuments.h"
 #include "core/PayrollDatabase.h"
 #include "core/Session.h"
+#include "login/LogonFlow.h"
 
 ProgramWindows::ProgramWindows(Session &session, FMStart &mainWindow, const QString &logonArguments)
-    : help(clerkGuidePath(), session.messages)
+    : help(clerkGuidePath(), session.messages())
     , exporter(session, mainWindow, mainWindow)
     , login(session, mainWindow)
-    , about(&mainWindow, session.messages, payrollIniPath())
-    , wageTypes(&mainWindow,
-                {[&session] { return session.adocon.database(); }, gatewayChannel(session.gateway),
-                 &session.messages, [&session] { return session.exportRunning; }})
+    , about(&mainWindow, session.messages(), payrollIniPath())
+    , wageTypes(&mainWindow, {[&session] { return session.adocon().database(); }, &session.server(),
+                              &session.messages()})
     , protocols(&mainWindow, session)
-    , totals(&mainWindow, {[&session] { return session.adocon.database(); },
-                           [&session] { return session.sqltext; },
+    , totals(&mainWindow, {[&session] { return session.adocon().database(); },
+                           [&session] { return session.sqltext(); },
                            [&mainWindow] { return mainWindow.exportSelection(); },
-                           [&session] { return session.exportRunning; }}) {
+                           [&session] { return session.server().isBusy(); }}) {
     QObject::connect(&mainWindow, &FMStart::exportRequested, &exporter, &ExportController::start);
     QObject::connect(&mainWindow, &FMStart::loginRequested, &login, &LoginController::showFromMenu);
     QObject::connect(&login, &LoginController::programEndRequested, &mainWindow,
@@ -31,13 +31,14 @@ ProgramWindows::ProgramWindows(Session &session, FMStart &mainWindow, const QStr
                      &PreviewTotalsController::open);
     QObject::connect(&mainWindow, &FMStart::previewRefreshed, &totals,
                      &PreviewTotalsController::previewChanged);
-    mainWindow.setServerHooks(
-        {[this, &session, logonArguments] {
-             return session.gateway.ServerLogin(
-                 logonArguments, session.storedLogon,
-                 [this](const LogonValues &boxes) { login.showAtStartup(boxes); });
-         },
-         [&session] { session.gateway.ServerLogout(); }});
+    mainWindow.setServerHooks({[this, &session, logonArguments] {
+                                   const LogonFlow::Startup startup =
+                                       LogonFlow(session).ServerLogin(logonArguments);
+                                   if (startup.next == LogonFlow::Startup::Next::AskUser)
+                                       login.showAtStartup(startup.boxes);
+                                   return !session.server().logon().UserId.isEmpty();
+                               },
+                               [&session] { session.server().ServerLogout(); }});
 }
 
 void ProgramWindows::programEnding() {

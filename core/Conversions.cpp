@@ -62,9 +62,9 @@ QString patternText(const QVariant &value, NumberPattern pattern, const QLocale 
     return ValueConverter(locale).pattern(value, pattern);
 }
 
-ValueConverter::ValueConverter(const QLocale &locale)
-    : locale(locale)
-    , groupSeparator(locale.groupSeparator())
+ValueConverter::ValueConverter(const QLocale &regional)
+    : locale(regional)
+    , groupSeparator(regional.groupSeparator())
     , decimalPoint(locale.decimalPoint())
     , negativeSign(locale.negativeSign())
     , dateFormat(shortDateFormat(locale)) {}

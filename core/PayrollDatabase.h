@@ -11,10 +11,10 @@
 struct PayrollSource {
     enum class Kind { Odbc, Sqlite };
     PayrollSource() = default;
-    PayrollSource(Kind kind, const QString &target, const QString &problem = QString())
-        : kind(kind)
-        , target(target)
-        , problem(problem) {}
+    PayrollSource(Kind sourceKind, const QString &sourceTarget, const QString &why = QString())
+        : kind(sourceKind)
+        , target(sourceTarget)
+        , problem(why) {}
 
     Kind kind = Kind::Odbc;
     QString target; // the ODBC connection string, or the SQLite file path

@@ -8,7 +8,7 @@
 #include <QDir>
 
 std::optional<PayrollFailure> openPayroll(Session &session, const PayrollSource &source) {
-    const OpenResult opened = session.adocon.open(source);
+    const OpenResult opened = session.adocon().open(source);
     if (!opened.ok)
         return PayrollFailure{PayrollTexts::databaseNotOpened(source.describe()), opened.error};
     const QueryFileText query = readQueryFile();
@@ -17,12 +17,12 @@ std::optional<PayrollFailure> openPayroll(Session &session, const PayrollSource 
             PayrollTexts::queryFileNotRead(QLatin1String(queryFileName),
                                            QDir::toNativeSeparators(QDir::currentPath())),
             query.error};
-    session.sqltext = query.text;
+    session.setSqltext(query.text);
     return std::nullopt;
 }
 
 std::optional<PayrollFailure> readListedClients(Session &session, QStringList &rows) {
-    const PayrollList clients = readClientRows(session.adocon.database());
+    const PayrollList clients = readClientRows(session.adocon().database());
     if (!clients.ok)
         return PayrollFailure{PayrollTexts::clientsNotRead(), clients.error};
     rows = clients.rows;

@@ -83,5 +83,5 @@ FillOutcome FillList(ListGridModel &list1, const QString &period, const QString 
 
 FillOutcome FillList(Session &session, ListGridModel &list1, const QString &period,
                      const QString &clientKeys) {
-    return FillList(list1, period, clientKeys, session.adocon.database(), session.sqltext);
+    return FillList(list1, period, clientKeys, session.adocon().database(), session.sqltext());
 }

@@ -79,8 +79,8 @@ ProgramIni loadProgramIni(const QString &path) {
 }
 
 void ProgramIni::applyTo(Session &session) const {
-    session.gateway.settings = gateway;
-    session.journalDirectory = journalDirectory;
+    session.server().settings() = gateway;
+    session.setJournalDirectory(journalDirectory);
     // Set once at start, before anything is converted; regionalLocale() follows it.
     if (!locale.isEmpty())
         QLocale::setDefault(QLocale(locale));

@@ -1,5 +1,5 @@
 #include "core/Session.h"
 
 Session::Session(UserMessages &messages, const GatewaySettings &gatewaySettings)
-    : messages(messages)
-    , gateway(messages, gatewaySettings) {}
+    : messages_(messages)
+    , server_(messages, gatewaySettings) {}

@@ -2,7 +2,7 @@
 
 #include "common/UserMessages.h"
 #include "core/PayrollDatabase.h"
-#include "gateway/ErpGateway.h"
+#include "gateway/ErpServer.h"
 #include "gateway/LogonSettings.h"
 
 #include <QDate>
@@ -10,27 +10,41 @@
 
 #include <functional>
 
-// What one run of the program shares between its windows and procedures: the log-on record
-// with the server connection, the payroll connection `adocon`, the query text `sqltext`, the
-// settings, and where messages go. Created in main (and in kwpctl, and in each test) and
-// handed to whoever needs it.
+// What one run of the program shares between its windows and procedures: the ERP server with
+// the log-on record, the payroll connection `adocon`, the query text `sqltext`, the settings,
+// and where messages go. Created in main (and in kwpctl, and in each test) and handed to
+// whoever needs it.
 class Session {
 public:
     explicit Session(UserMessages &messages, const GatewaySettings &gatewaySettings = {});
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    UserMessages &messages;
-    ErpGateway gateway; // the log-on record and the server connection
-    PayrollConnection adocon;
-    QString sqltext;           // the query file's text, read once at start-up
-    LogonSettings storedLogon; // the user's last successful log-on
-    QString journalDirectory;  // where export journals go; empty: the user's data location
-    // An export is reading adocon and sending on the server connection: what would change
-    // either under it waits for its end or is refused.
-    bool exportRunning = false;
-    // Today's date as the session sees it (tests pin it).
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    UserMessages &messages() const { return messages_; }
+    // The log-on record, the server connection, and the guard while an export sends on it.
+    ErpServer &server() { return server_; }
+    const ErpServer &server() const { return server_; }
+    PayrollConnection &adocon() { return adocon_; }
 
-    LogonRecord &logon() { return gateway.logon; }
+    // The query file's text, read once at start-up.
+    const QString &sqltext() const { return sqltext_; }
+    void setSqltext(const QString &text) { sqltext_ = text; }
+    // The user's last successful log-on.
+    const LogonSettings &storedLogon() const { return storedLogon_; }
+    void setStoredLogon(const LogonSettings &stored) { storedLogon_ = stored; }
+    // Where export journals go; empty: the user's data location.
+    const QString &journalDirectory() const { return journalDirectory_; }
+    void setJournalDirectory(const QString &directory) { journalDirectory_ = directory; }
+    // Today's date as the session sees it; tests pin it.
+    QDate today() const { return today_(); }
+    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
+
+private:
+    UserMessages &messages_;
+    ErpServer server_;
+    PayrollConnection adocon_;
+    QString sqltext_;
+    LogonSettings storedLogon_;
+    QString journalDirectory_;
+    std::function<QDate()> today_ = [] { return QDate::currentDate(); };
 };

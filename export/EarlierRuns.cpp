@@ -3,8 +3,7 @@
 #include "export/ExportTexts.h"
 #include "export/JournalFile.h"
 #include "export/RunServer.h"
-#include "gateway/ErpConnection.h"
-#include "gateway/LineChannel.h"
+#include "gateway/ErpServer.h"
 #include "gateway/LogonRecord.h"
 
 #include <QDateTime>
@@ -78,27 +77,22 @@ QList<EarlierRun> earlierRunsInJournals(const QString &directory, const RunKey &
     return runs;
 }
 
-ServerRunRecord::ServerRunRecord(ErpConnection *connection)
-    : connection_(connection) {}
+ServerRunRecord::ServerRunRecord(ErpServer &server)
+    : server_(server) {}
 
 bool ServerRunRecord::available() const {
-    LineChannel *channel = connection_ ? connection_->serviceChannel() : nullptr;
-    return channel && channel->keepsRunRecord();
+    return server_.keepsRunRecord();
 }
 
-bool ServerRunRecord::ask(const RunKey &key, QList<EarlierRun> &runs, QString *why) {
-    runs.clear();
+Result<QList<EarlierRun>> ServerRunRecord::ask(const RunKey &key) {
+    QList<EarlierRun> runs;
     if (!available())
-        return true;
-    LineChannel &channel = *connection_->serviceChannel();
-    QString answer;
-    if (!channel.askRuns(key.period, key.clients.join(QLatin1Char(',')), answer)) {
-        if (why)
-            *why = (channel.errorText() + QLatin1Char(' ') + channel.errorDetails()).trimmed();
-        return false;
-    }
+        return runs;
+    const Result<QString> answer = server_.askRuns(key.period, key.clients.join(QLatin1Char(',')));
+    if (!answer)
+        return answer.failure();
     // time`company`branch`user id`user name`workstation`records`begun`period`clients
-    for (const QString &line : answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString &line : answer->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList piece = line.split(QLatin1Char('`'));
         if (piece.size() < 10)
             continue;
@@ -115,19 +109,20 @@ bool ServerRunRecord::ask(const RunKey &key, QList<EarlierRun> &runs, QString *w
         run.recordsTaken = piece[6];
         runs << run;
     }
-    return true;
+    return runs;
 }
 
 QString ServerRunRecord::note(const RunKey &key, qint64 recordsTaken, const QString &begun,
                               const QString &workstation, const QString &userName) {
     if (!available())
         return ExportTexts::serverRecordUnavailable();
-    LineChannel &channel = *connection_->serviceChannel();
-    if (channel.noteRun({key.period, key.clients.join(QLatin1Char(',')),
-                         QString::number(recordsTaken), begun, workstation, userName}))
+    const Result<void> noted =
+        server_.noteRun({key.period, key.clients.join(QLatin1Char(',')),
+                         QString::number(recordsTaken), begun, workstation, userName});
+    if (noted)
         return QStringLiteral("ja");
     return QStringLiteral("nein: ") +
-           (channel.errorText() + QLatin1Char(' ') + channel.errorDetails()).trimmed();
+           (noted.failure().text + QLatin1Char(' ') + noted.failure().details).trimmed();
 }
 
 QList<EarlierRun> mergeEarlierRuns(QList<EarlierRun> journals, const QList<EarlierRun> &server) {

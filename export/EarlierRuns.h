@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class ErpConnection;
+class ErpServer;
 struct LogonRecord;
 
 // What a new run would repeat: the server, company and branch it goes to, the period and the
@@ -48,19 +48,20 @@ QList<EarlierRun> earlierRunsInJournals(const QString &directory, const RunKey &
 // completed from one workstation is seen from every other that exports to the same server.
 class ServerRunRecord {
 public:
-    explicit ServerRunRecord(ErpConnection *connection);
+    explicit ServerRunRecord(ErpServer &server);
 
     // Whether the connection's line service keeps the record.
     bool available() const;
     // The completed runs noted for the key's period and any of its clients under the log-on's
-    // company and branch, newest first. False when the service could not be asked (*why).
-    bool ask(const RunKey &key, QList<EarlierRun> &runs, QString *why);
+    // company and branch, newest first; none where the service keeps no record. A failure when
+    // the service could not be asked.
+    Result<QList<EarlierRun>> ask(const RunKey &key);
     // Notes a completed run; for the journal "ja", or "nein: " and why.
     QString note(const RunKey &key, qint64 recordsTaken, const QString &begun,
                  const QString &workstation, const QString &userName);
 
 private:
-    ErpConnection *connection_;
+    ErpServer &server_;
 };
 
 // The runs of both lists, each once (a run noted on the server and in a journal is the same

@@ -12,21 +12,15 @@ ExportController::ExportController(Session &session, QWidget &window, ExportMain
     , window_(&window)
     , mainWindow_(mainWindow)
     , view_(&window)
-    , check_(RecordCheck::forServer(session.gateway.settings.charset))
     , journal_(session)
     , guard_(session, journal_,
              [&session](const QString &earlierRuns) {
-                 return session.messages.confirm(
+                 return session.messages().confirm(
                      {ExportTexts::repeatQuestionTitle(),
                       earlierRuns + QStringLiteral("\n\n") + ExportTexts::repeatQuestion(),
                       QString()});
              })
-    , run_(check_, view_, *this, session.messages,
-           {[&session](const QString &line) { return session.gateway.ServerExecuteChecked(line); },
-            &guard_, usableLineLength(session.gateway.settings),
-            [&session] { return session.gateway.logon.connection.get(); },
-            session.gateway.settings.recordsInFlight,
-            [&session](const ServerAnswer &failed) { session.gateway.ServerFailed(failed); }}) {}
+    , run_(session, view_, *this, &guard_) {}
 
 void ExportController::programEnding() {
     ending_ = true;
@@ -35,13 +29,11 @@ void ExportController::programEnding() {
 void ExportController::start(qint64 previewCount) {
     if (ending_ || run_.isRunning())
         return;
-    session_.exportRunning = true;
-    lastOutcome_ = run_.run(session_.adocon.database(), session_.sqltext, previewCount);
-    session_.exportRunning = false;
+    lastOutcome_ = run_.run(previewCount);
     if (window_)
         mainWindow_.exportEnded();
     if (!ending_ && !journal_.writeError().isEmpty())
-        session_.messages.tell(journal_.writeError());
+        session_.messages().tell(journal_.writeError());
 }
 
 ExportSelection ExportController::selection() {

@@ -4,7 +4,6 @@
 #include "export/ExportOrigin.h"
 #include "export/ExportRun.h"
 #include "export/ExportWindowView.h"
-#include "export/RecordCheck.h"
 #include "export/RepeatGuard.h"
 
 #include <QObject>
@@ -45,7 +44,6 @@ private:
     QPointer<QWidget> window_; // gone when the main window was destroyed during a run
     ExportMainWindow &mainWindow_;
     ExportWindowView view_;
-    RecordCheck check_;
     ExportJournal journal_;
     RepeatGuard guard_; // asks before a repeat, in front of the journal
     ExportRun run_;

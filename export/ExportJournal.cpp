@@ -3,8 +3,11 @@
 #include "core/PayrollQuery.h"
 #include "core/QueryFile.h"
 #include "core/Session.h"
+#include "core/Version.h"
+#include "export/ExportTexts.h"
 #include "export/JournalFile.h"
 #include "export/RunServer.h"
+#include "gateway/LogonRecord.h"
 #include "gateway/ServerProfile.h"
 
 #include <QCryptographicHash>
@@ -67,7 +70,7 @@ QString ExportJournal::defaultDirectory() {
 }
 
 QString ExportJournal::directoryOf(const Session &session) {
-    return session.journalDirectory.isEmpty() ? defaultDirectory() : session.journalDirectory;
+    return session.journalDirectory().isEmpty() ? defaultDirectory() : session.journalDirectory();
 }
 
 void ExportJournal::write(const QStringList &fields) {
@@ -83,31 +86,38 @@ bool ExportJournal::flush() {
     return written;
 }
 
-bool ExportJournal::begin(const ExportSelection &selection, const QString &query, QString *error) {
+Result<void> ExportJournal::begin(const ExportSelection &selection, const QString &query) {
     file_.close();
     totals_ = ExportTotals(regionalLocale());
     uncertainLine_.clear();
     writeError_.clear();
     buffer_.clear();
 
-    const LogonRecord &logon = session_.gateway.logon;
     const QDateTime begun = now();
+    if (Result<void> opened = openFile(selection, begun); !opened)
+        return opened;
+    writeHead(selection, query, begun);
+    if (!flush()) {
+        const QString text = ExportTexts::journalNotWritten(path_, writeError_);
+        writeError_.clear();
+        file_.close();
+        return Failure{text};
+    }
+    return {};
+}
+
+Result<void> ExportJournal::openFile(const ExportSelection &selection, const QDateTime &begun) {
     const QString directory = directoryOf(session_);
-    const QString stem =
-        QStringLiteral("%1_P%2_F%3")
-            .arg(begun.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz")),
-                 journalNamePart(selection.period), journalNamePart(logon.CompanyNo));
+    const QString stem = QStringLiteral("%1_P%2_F%3")
+                             .arg(begun.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz")),
+                                  journalNamePart(selection.period),
+                                  journalNamePart(session_.server().logon().CompanyNo));
     const auto cannot = [&](const QString &why) {
-        *error = QStringLiteral("Das Exportjournal kann im Ordner \u201E%1\u201C nicht angelegt "
-                                "werden (%2). Ohne Journal wird nicht exportiert; bitte den "
-                                "Ordner unter [Export] JournalDirectory der Einstellungsdatei "
-                                "prüfen.")
-                     .arg(QDir::toNativeSeparators(directory), why);
         path_.clear();
-        return false;
+        return Failure{ExportTexts::journalNotCreated(directory, why)};
     };
     if (!QDir().mkpath(directory))
-        return cannot(QStringLiteral("der Ordner kann nicht angelegt werden"));
+        return cannot(ExportTexts::journalFolderNotCreated());
     // Never overwritten: a second run in the same millisecond gets a number of its own.
     for (int n = 1; n < 1000; ++n) {
         path_ = QDir(directory).filePath(n == 1 ? stem + QStringLiteral(".csv")
@@ -118,7 +128,12 @@ bool ExportJournal::begin(const ExportSelection &selection, const QString &query
     }
     if (!file_.isOpen())
         return cannot(file_.errorString());
+    return {};
+}
 
+void ExportJournal::writeHead(const ExportSelection &selection, const QString &query,
+                              const QDateTime &begun) {
+    const LogonRecord &logon = session_.server().logon();
     buffer_ += "\xEF\xBB\xBF"; // UTF-8 byte order mark
     write({QStringLiteral("Abschnitt"), QStringLiteral("Feld"), QStringLiteral("Wert")});
     const auto head = [this](const char *field, const QString &value) {
@@ -145,17 +160,8 @@ bool ExportJournal::begin(const ExportSelection &selection, const QString &query
     head("Abfrage SHA-256",
          QString::fromLatin1(
              QCryptographicHash::hash(query.toUtf8(), QCryptographicHash::Sha256).toHex()));
-    head("Programmversion", QStringLiteral(KWP_VERSION));
+    head("Programmversion", QLatin1String(versionText));
     head("Wiederholung", selection.repeatConfirmed);
-    if (!flush()) {
-        *error = QStringLiteral("Das Exportjournal \u201E%1\u201C kann nicht geschrieben werden "
-                                "(%2). Ohne Journal wird nicht exportiert.")
-                     .arg(QDir::toNativeSeparators(path_), writeError_);
-        writeError_.clear();
-        file_.close();
-        return false;
-    }
-    return true;
 }
 
 void ExportJournal::lineTaken(const ReportRow &row) {
@@ -203,8 +209,6 @@ void ExportJournal::end(const ExportEnd &end) {
     field("Serververmerk", end.serverRecord);
     field("Ende", now().toString(timeFormat));
     if (!flush())
-        writeError_ = QStringLiteral("Das Ende des Exportjournals \u201E%1\u201C konnte nicht "
-                                     "geschrieben werden (%2); das Journal ist unvollständig.")
-                          .arg(QDir::toNativeSeparators(path_), writeError_);
+        writeError_ = ExportTexts::journalEndNotWritten(path_, writeError_);
     file_.close();
 }

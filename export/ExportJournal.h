@@ -50,12 +50,15 @@ public:
     // The clock; tests pin it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
-    bool begin(const ExportSelection &selection, const QString &query, QString *error) override;
+    Result<void> begin(const ExportSelection &selection, const QString &query) override;
     void lineTaken(const ReportRow &row) override;
     void lineUncertain(const ReportRow &row) override;
     void end(const ExportEnd &end) override;
 
 private:
+    // Creates the run's file in the journal folder, never over another one.
+    Result<void> openFile(const ExportSelection &selection, const QDateTime &begun);
+    void writeHead(const ExportSelection &selection, const QString &query, const QDateTime &begun);
     void write(const QStringList &fields);
     bool flush();
 

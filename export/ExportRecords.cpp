@@ -1,5 +1,7 @@
 #include "export/ExportRecords.h"
 
+#include "export/ExportTexts.h"
+
 #include "core/Conversions.h"
 #include "core/Decimal.h"
 #include "core/PayrollDatabase.h"
@@ -32,33 +34,21 @@ QString regionalSettingsProblem(const RegionalProbe &probe) {
         return QString();
     QStringList found, needed, change;
     if (numberWrong) {
-        found << QStringLiteral("Zahlen als \u201E%1\u201C").arg(probe.number);
-        needed << QStringLiteral("Zahlen mit Dezimalkomma (\u201E%1\u201C)").arg(neededNumber);
-        change << QStringLiteral("das Dezimaltrennzeichen \u201E,\u201C");
+        found << ExportTexts::numbersFound(probe.number);
+        needed << ExportTexts::numbersNeeded(neededNumber);
+        change << ExportTexts::numbersChange();
     }
     if (dateWrong) {
-        found << QStringLiteral("Datumsangaben als \u201E%1\u201C (kurzes Datumsformat "
-                                "\u201E%2\u201C)")
-                     .arg(probe.date, probe.dateFormat);
-        needed << QStringLiteral("Datumsangaben mit zweistelligem Tag und Monat und "
-                                 "vierstelligem Jahr (\u201E%1\u201C)")
-                      .arg(neededDate);
-        change << QStringLiteral("das kurze Datumsformat \u201Edd.MM.yyyy\u201C");
+        found << ExportTexts::datesFound(probe.date, probe.dateFormat);
+        needed << ExportTexts::datesNeeded(neededDate);
+        change << ExportTexts::datesChange();
     }
     const QString and_ = QStringLiteral(" und ");
     // A German workstation needs only the format that differs, not another language.
-    const QString settings =
-        probe.german
-            ? QStringLiteral("in den Regionaleinstellungen %1 wählen").arg(change.join(and_))
-            : QStringLiteral("die Regionaleinstellungen auf Deutsch (Deutschland oder "
-                             "Österreich) stellen");
-    return QStringLiteral("Mit den Regionaleinstellungen dieses Arbeitsplatzes (%1) würden %2 "
-                          "gesendet; der ERP-Server braucht %3. Bitte %4 oder in der "
-                          "Einstellungsdatei \u201E%5\u201C unter [Regional] die Zeile "
-                          "Locale=de_DE eintragen. Beides gilt erst nach einem Neustart des "
-                          "Programms.")
-        .arg(probe.localeName, found.join(and_), needed.join(and_), settings,
-             QDir::toNativeSeparators(payrollIniPath()));
+    const QString settings = probe.german ? ExportTexts::chooseInRegionalSettings(change.join(and_))
+                                          : ExportTexts::regionalSettingsToGerman();
+    return ExportTexts::regionalSettingsWrong(probe.localeName, found.join(and_), needed.join(and_),
+                                              settings, payrollIniPath());
 }
 
 QString regionalSettingsProblem(const QLocale &locale) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QString>
 
 #include <QVariant>
@@ -66,9 +68,9 @@ class ExportReport {
 public:
     virtual ~ExportReport() = default;
     // Before any row is read or record sent, with the query text as read from its file.
-    // False when the account cannot be kept; *error then says why in German, and the run sends
-    // nothing. False with an empty *error: the user chose not to send; nothing more is said.
-    virtual bool begin(const ExportSelection &selection, const QString &query, QString *error) = 0;
+    // A failure when the account cannot be kept: its text says why in German, and the run sends
+    // nothing. A failure without text: the user chose not to send; nothing more is said.
+    virtual Result<void> begin(const ExportSelection &selection, const QString &query) = 0;
     // The server took the line record of the current row.
     virtual void lineTaken(const ReportRow &row) = 0;
     // The line record of the current row went out whole; its answer was lost.

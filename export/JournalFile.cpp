@@ -1,5 +1,7 @@
 #include "export/JournalFile.h"
 
+#include "export/ExportTexts.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -42,7 +44,7 @@ QString valueOf(const JournalRun::Fields &fields, const QString &name) {
 // device, a pipe or a huge file is no journal and is never read to its end.
 bool readBytes(const QString &path, QByteArray &bytes, QString &error) {
     if (!QFileInfo(path).isFile()) {
-        error = QStringLiteral("keine gewöhnliche Datei");
+        error = ExportTexts::journalNotAFile();
         return false;
     }
     QFile file(path);
@@ -53,7 +55,7 @@ bool readBytes(const QString &path, QByteArray &bytes, QString &error) {
     // As much as the file holds, up to one byte past the limit: read() reserves what it may read.
     bytes = file.read(qMin<qint64>(file.size(), journalSizeLimit) + 1);
     if (bytes.size() > journalSizeLimit) {
-        error = QStringLiteral("größer als 16 MiB, kein Exportjournal");
+        error = ExportTexts::journalTooLarge();
         return false;
     }
     return true;
@@ -132,11 +134,11 @@ QString JournalRun::outcome() const {
     case State::Ended:
         return endValue(QStringLiteral("Ergebnis"));
     case State::Unended:
-        return QStringLiteral("begonnen, nicht beendet");
+        return ExportTexts::runUnended();
     case State::Cut:
-        return QStringLiteral("unvollständig: ") + problem;
+        return ExportTexts::runCut(problem);
     case State::Unreadable:
-        return QStringLiteral("nicht gelesen: ") + problem;
+        return ExportTexts::runUnreadable(problem);
     }
     return QString();
 }
@@ -167,14 +169,11 @@ bool JournalRun::mayHaveLeftRecords() const {
            !endValue(QStringLiteral("Ungewiss")).isEmpty();
 }
 
-QList<QStringList> readJournalRecords(const QString &path, QString *error) {
+QList<QStringList> readJournalRecords(const QString &path) {
     QByteArray bytes;
     QString why;
-    if (!readBytes(path, bytes, why)) {
-        if (error)
-            *error = why;
+    if (!readBytes(path, bytes, why))
         return {};
-    }
     return splitRecords(QString::fromUtf8(bytes));
 }
 
@@ -187,7 +186,7 @@ JournalRun readJournal(const QString &path) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
-        run.problem = QStringLiteral("keine UTF-8-Datei, kein Exportjournal");
+        run.problem = ExportTexts::journalNotUtf8();
         return run;
     }
     const QList<QStringList> records = splitRecords(text);
@@ -195,7 +194,7 @@ JournalRun readJournal(const QString &path) {
     if (records.isEmpty() ||
         records[0] != QStringList{QStringLiteral("Abschnitt"), QStringLiteral("Feld"),
                                   QStringLiteral("Wert")}) {
-        run.problem = QStringLiteral("kein Exportjournal");
+        run.problem = ExportTexts::notAJournal();
         return run;
     }
     bool ended = false;
@@ -221,20 +220,20 @@ JournalRun readJournal(const QString &path) {
         }
     }
     if (run.headValue(QStringLiteral("Format")) != journalFormat) {
-        run.problem = QStringLiteral("kein Exportjournal dieses Formats");
+        run.problem = ExportTexts::journalOtherFormat();
         return run;
     }
     if (!text.endsWith(QLatin1Char('\n'))) {
         run.state = JournalRun::State::Cut;
-        run.problem = QStringLiteral("die Datei endet mitten in einer Zeile");
+        run.problem = ExportTexts::journalEndsMidLine();
     } else if (ended) {
         run.state = JournalRun::State::Ended;
     } else if (afterHead) {
         run.state = JournalRun::State::Cut;
-        run.problem = QStringLiteral("das Ende des Laufs fehlt zum Teil");
+        run.problem = ExportTexts::journalEndPartly();
     } else {
         run.state = JournalRun::State::Unended;
-        run.problem = QStringLiteral("der Lauf hat begonnen und nie geendet");
+        run.problem = ExportTexts::journalNeverEnded();
     }
     return run;
 }

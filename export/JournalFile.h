@@ -72,4 +72,4 @@ QByteArray journalLine(const QStringList &fields);
 // The records of a journal file, each split into its fields (quoted fields may hold line
 // breaks and semicolons). Reads only a regular file of at most 16 MiB; otherwise no records,
 // and *error (when given) says why in German.
-QList<QStringList> readJournalRecords(const QString &path, QString *error = nullptr);
+QList<QStringList> readJournalRecords(const QString &path);

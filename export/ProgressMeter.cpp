@@ -1,5 +1,7 @@
 #include "export/ProgressMeter.h"
 
+#include "export/ExportTexts.h"
+
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -57,7 +59,7 @@ QString ProgressMeter::text() const {
         return QString();
     // The count of lines is the upper bound as the run set it; more lines than that still
     // show their own number.
-    return tr("Zeile %1 von %2").arg(position_).arg(std::max(upper_, position_));
+    return ExportTexts::meterText(position_, std::max(upper_, position_));
 }
 
 void ProgressMeter::refresh() {

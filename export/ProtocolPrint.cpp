@@ -1,5 +1,6 @@
 #include "export/ProtocolPrint.h"
 
+#include "export/ExportTexts.h"
 #include "export/ProtocolDocument.h"
 
 #include <QDir>
@@ -32,12 +33,10 @@ void printProtocol(const JournalRun &run, QPagedPaintDevice &device) {
     document.print(&device);
 }
 
-bool writeProtocolPdf(const JournalRun &run, const QString &path, QString *error) {
+Result<void> writeProtocolPdf(const JournalRun &run, const QString &path) {
     QSaveFile file(path);
     const auto cannot = [&] {
-        *error = QStringLiteral("Die PDF-Datei \u201E%1\u201C kann nicht geschrieben werden (%2).")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
+        return Failure{ExportTexts::pdfNotWritten(path, file.errorString())};
     };
     if (!file.open(QIODevice::WriteOnly))
         return cannot();
@@ -52,5 +51,5 @@ bool writeProtocolPdf(const JournalRun &run, const QString &path, QString *error
     }
     if (!file.commit())
         return cannot();
-    return true;
+    return {};
 }

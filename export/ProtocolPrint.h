@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "export/JournalFile.h"
 
 #include <QString>
@@ -16,4 +17,4 @@ void printProtocol(const JournalRun &run, QPagedPaintDevice &device);
 
 // Writes the protocol as a PDF file of A4 pages; the text of the figures is the journal's.
 // False when the file cannot be written; *error then says why in German.
-bool writeProtocolPdf(const JournalRun &run, const QString &path, QString *error);
+Result<void> writeProtocolPdf(const JournalRun &run, const QString &path);

@@ -152,11 +152,10 @@ bool ProtocolsWindow::savePdf(const QString &path) {
     const JournalRun *run = chosenRun();
     if (!run)
         return false;
-    QString error;
-    if (writeProtocolPdf(*run, path, &error))
-        return true;
-    messages_.tell(error);
-    return false;
+    const Result<void> written = writeProtocolPdf(*run, path);
+    if (!written)
+        messages_.tell(written.failure().text);
+    return written.ok();
 }
 
 void ProtocolsWindow::pdfClicked() {
@@ -199,7 +198,7 @@ void ProtocolsController::open() {
     if (window_)
         window_->reload();
     else
-        window_ = new ProtocolsWindow(ExportJournal::directoryOf(session_), session_.messages,
+        window_ = new ProtocolsWindow(ExportJournal::directoryOf(session_), session_.messages(),
                                       mainWindow_);
     window_->show();
     window_->raise();

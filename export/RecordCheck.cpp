@@ -1,5 +1,7 @@
 #include "export/RecordCheck.h"
 
+#include "export/ExportTexts.h"
+
 #include "gateway/ServerCharset.h"
 
 #include <utility>
@@ -21,8 +23,7 @@ QString RecordCheck::problem(QStringView value) const {
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
         if (c == QLatin1Char('`'))
-            return QStringLiteral("enthält ein Backquote-Zeichen (`), das die Felder des "
-                                  "Datensatzes trennt");
+            return ExportTexts::backquoteInValue();
         if (encodable(c))
             continue;
         char32_t code = c.unicode();
@@ -31,9 +32,8 @@ QString RecordCheck::problem(QStringView value) const {
             code = QChar::surrogateToUcs4(c, value[i + 1]);
             shown = value.mid(i, 2).toString();
         }
-        return QStringLiteral("enthält das Zeichen „%1“ (U+%2), das der Zeichensatz des "
-                              "ERP-Servers nicht darstellen kann")
-            .arg(shown, QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
+        return ExportTexts::characterNotInCharset(
+            shown, QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
     }
     return QString();
 }

@@ -4,32 +4,31 @@
 #include "export/ExportJournal.h"
 #include "export/ExportTexts.h"
 
-RepeatGuard::RepeatGuard(const Session &session, ExportJournal &journal,
+RepeatGuard::RepeatGuard(Session &session, ExportJournal &journal,
                          std::function<bool(const QString &)> confirm)
     : session_(session)
     , journal_(journal)
     , confirm_(std::move(confirm)) {}
 
-bool RepeatGuard::begin(const ExportSelection &selection, const QString &query, QString *error) {
-    key_ = runKey(session_.gateway.logon, selection);
-    QList<EarlierRun> noted;
-    QString why;
-    const bool asked =
-        ServerRunRecord(session_.gateway.logon.connection.get()).ask(key_, noted, &why);
-    const QList<EarlierRun> earlier =
-        mergeEarlierRuns(earlierRunsInJournals(ExportJournal::directoryOf(session_), key_), noted);
+Result<void> RepeatGuard::begin(const ExportSelection &selection, const QString &query) {
+    key_ = runKey(session_.server().logon(), selection);
+    const Result<QList<EarlierRun>> noted = ServerRunRecord(session_.server()).ask(key_);
+    const QList<EarlierRun> earlier = mergeEarlierRuns(
+        earlierRunsInJournals(ExportJournal::directoryOf(session_), key_), noted.valueOr({}));
     ExportSelection confirmed = selection;
     if (!earlier.isEmpty()) {
         QString question = describeEarlierRuns(key_, earlier);
-        if (!asked)
-            question += QLatin1Char(' ') + ExportTexts::repeatServerUnasked(why);
-        if (!confirm_(question)) {
-            error->clear();
-            return false;
+        if (!noted) {
+            const Failure &why = noted.failure();
+            question +=
+                QLatin1Char(' ') + ExportTexts::repeatServerUnasked(
+                                       (why.text + QLatin1Char(' ') + why.details).trimmed());
         }
+        if (!confirm_(question))
+            return Failure{};
         confirmed.repeatConfirmed = earlierRunsNote(earlier);
     }
-    return journal_.begin(confirmed, query, error);
+    return journal_.begin(confirmed, query);
 }
 
 void RepeatGuard::lineTaken(const ReportRow &row) {
@@ -46,8 +45,8 @@ void RepeatGuard::end(const ExportEnd &end) {
         return;
     }
     ExportEnd noted = end;
-    noted.serverRecord = ServerRunRecord(session_.gateway.logon.connection.get())
+    noted.serverRecord = ServerRunRecord(session_.server())
                              .note(key_, end.recordsTaken(), journal_.begunText(),
-                                   journal_.workstation(), session_.gateway.logon.UserName);
+                                   journal_.workstation(), session_.server().logon().UserName);
     journal_.end(noted);
 }

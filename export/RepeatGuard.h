@@ -18,17 +18,17 @@ class RepeatGuard : public ExportReport {
 public:
     // confirm: the question (the earlier runs, German) and whether to send all the same: the
     // window asks, kwpctl answers with --again.
-    RepeatGuard(const Session &session, ExportJournal &journal,
+    RepeatGuard(Session &session, ExportJournal &journal,
                 std::function<bool(const QString &earlierRuns)> confirm);
 
     // False with an empty *error when the user chose not to send again: nothing is sent.
-    bool begin(const ExportSelection &selection, const QString &query, QString *error) override;
+    Result<void> begin(const ExportSelection &selection, const QString &query) override;
     void lineTaken(const ReportRow &row) override;
     void lineUncertain(const ReportRow &row) override;
     void end(const ExportEnd &end) override;
 
 private:
-    const Session &session_;
+    Session &session_;
     ExportJournal &journal_;
     std::function<bool(const QString &)> confirm_;
     RunKey key_;

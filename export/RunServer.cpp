@@ -1,21 +1,6 @@
 #include "export/RunServer.h"
 
-#include "gateway/LogonRecord.h"
-#include "gateway/MsmClient.h"
-
 #include <QRegularExpression>
-
-QString serverName(const LogonRecord &logon) {
-    if (const auto *msm = dynamic_cast<const MsmClient *>(logon.connection.get()))
-        return msm->host() + QLatin1Char(':') + msm->port();
-    return logon.ConnectionString;
-}
-
-QString serverNamespace(const LogonRecord &logon) {
-    if (const auto *msm = dynamic_cast<const MsmClient *>(logon.connection.get()))
-        return msm->nameSpace();
-    return logon.NamespaceName;
-}
 
 QString serverAddress(const QString &server) {
     static const QRegularExpression control(QStringLiteral(R"(^CN_IPTCP:(.*)\[(\d+)\]$)"));

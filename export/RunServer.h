@@ -2,16 +2,8 @@
 
 #include <QString>
 
-struct LogonRecord;
-
-// The ERP server a run goes to, as its journal names it, and the test whether two runs went to
-// the same one.
-
-// "host:port" of the line service: the MSM connection's server, or the Caché control's
-// "CN_IPTCP:host[port]" as the profile gives it.
-QString serverName(const LogonRecord &logon);
-// The namespace the connection serves.
-QString serverNamespace(const LogonRecord &logon);
+// The ERP server a run went to, as its journal names it (serverName() of the log-on), and the
+// test whether two runs went to the same one.
 
 // "host:port" (the host in lower case) for either way of writing; empty for none.
 QString serverAddress(const QString &server);

@@ -19,45 +19,39 @@ public:
     // "CN_IPTCP:host[port]" closes any open connection and connects; empty text disconnects.
     // The namespace is opened by the next setNameSpace(), or else by the next execute().
     void setServer(const QString &server);
-    QString server() const { return m_server; }
+    QString server() const { return server_; }
     // Opens the namespace on the connected server; stored for later when not connected.
     void setNameSpace(const QString &nameSpace);
-    QString nameSpace() const { return m_nameSpace; }
+    QString nameSpace() const { return nameSpace_; }
     // TLS for the connections that setServer() opens from now on.
-    void setSecurity(const LineSecurity &security) { m_security = security; }
+    void setSecurity(const LineSecurity &security) { security_ = security; }
 
     // Runs the line; errorCode() tells whether it ran, P0() then holds its answer.
     void execute(const QString &line);
-    int errorCode() const { return m_channel.errorCode(); }
-    QString errorText() const { return m_channel.errorText(); }
-    QString errorDetails() const { return m_channel.errorDetails(); }
-    QString P0() const { return m_p0; }
+    int errorCode() const { return channel_.errorCode(); }
+    QString errorText() const { return channel_.errorText(); }
+    QString errorDetails() const { return channel_.errorDetails(); }
+    QString P0() const { return p0_; }
 
     ServerAnswer run(const QString &line) override;
     ServerAnswer logOn(const QString &company, const QString &branch,
                        const QString &password) override;
     void close() override { setServer(QString()); }
-    bool isOpen() const override { return m_channel.isOpen(); }
-    LineChannel *flightChannel() override {
-        return m_channel.takesRecordsInFlight() ? &m_channel : nullptr;
-    }
-    bool answersByOutput() const override { return false; }
-    std::unique_ptr<ErpConnection> reopen(QString *why) override;
-    LineChannel *serviceChannel() override { return &m_channel; }
-    ServerAnswer flightAnswer(bool ok, QString &answer) const override {
-        ServerAnswer result = this->answer();
-        result.answer.resize(0);
-        if (ok)
-            result.answer.swap(answer);
-        return result;
-    }
+    bool isOpen() const override { return channel_.isOpen(); }
+    std::unique_ptr<RecordStream> recordsInFlight(int window) override;
+    LineChannel *serviceChannel() override { return &channel_; }
 
 private:
-    ServerAnswer answer() const;
-    GatewaySettings m_settings;
-    LineSecurity m_security;
-    QString m_server;
-    QString m_nameSpace;
-    QString m_p0;
-    LineChannel m_channel;
+    // The answer of the channel's last call; takes text.
+    ServerAnswer answerOf(QString &text) const;
+    // A fresh control for the same server and namespace, logged on with the resume token of
+    // this one's last log-on (no password is kept): it may ask a run's progress, nothing else.
+    // The token is used up.
+    Result<std::unique_ptr<ErpConnection>> reopen();
+    GatewaySettings settings_;
+    LineSecurity security_;
+    QString server_;
+    QString nameSpace_;
+    QString p0_;
+    LineChannel channel_;
 };

@@ -1,29 +1,36 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QString>
 
 #include <memory>
 
 class LineChannel;
+class RecordStream;
 
-// The outcome of one line, for callers that must tell a failed line from an empty answer.
-struct ServerAnswer {
-    bool ok = false;
-    QString answer;  // the line's answer; empty when !ok
-    QString error;   // why the line failed, as shown to the user
-    QString details; // the underlying technical text, shown as the message's details
-    // !ok, and the line went out whole before the answer was lost (a time-out, a break): the
-    // server may have run it.
+// Why a line (or a record of an export run) did not give an answer.
+struct LineFailure : Failure {
+    // The line went out whole before its answer was lost (a time-out, a break): the server may
+    // have run it.
     bool mayHaveRun = false;
+    // A record in flight that the server did not run: the run had been stopped before it.
+    bool skipped = false;
 };
 
-// An open way to the ERP server, whatever its kind: the Caché control or the MSM connection
-// object. The gateway chooses the kind once, from the server profile, and then only talks to
-// this interface.
+// The failure of a line that found no connection: it was not sent.
+LineFailure notConnectedFailure();
+
+// What a line answered, or why it failed: callers tell a failed line from an empty answer.
+using ServerAnswer = Result<QString, LineFailure>;
+
+// An open way to the ERP server, whatever its kind: the Caché control, the MSM connection
+// object, or the tests' stand-in. ErpServer chooses the kind once, from the server profile, and
+// then only talks to this interface.
 class ErpConnection {
 public:
     virtual ~ErpConnection() = default;
-    // Runs one line; on failure the answer carries the text the user is shown for this kind.
+    // Runs one line; a failure carries the text the user is shown for this kind.
     virtual ServerAnswer run(const QString &line) = 0;
     // Logs the connection on with the server's password check (company, branch and password
     // travel as data); the answer is the check's. The line service runs no line before.
@@ -34,17 +41,11 @@ public:
     // False once the connection was closed or dropped after a time-out or a break.
     virtual bool isOpen() const = 0;
 
-    // Records in flight (gateway/mumps/PROTOCOL.md): the channel, when its service takes them,
-    // and whether an answer is what the line wrote (else P0).
-    virtual LineChannel *flightChannel() = 0;
-    virtual bool answersByOutput() const = 0;
-    // A new connection to the same server, logged on with the resume token of this one's last
-    // log-on (no password is kept): it may ask a run's progress, nothing else. The token is used
-    // up. Null when it cannot be opened or the service took no token (*why says why).
-    virtual std::unique_ptr<ErpConnection> reopen(QString *why) = 0;
-    // The answer of the flight channel's last call as run() would give it; takes answer.
-    virtual ServerAnswer flightAnswer(bool ok, QString &answer) const = 0;
-    // The connection's channel to the line service, for its requests beyond lines (the record
-    // of completed runs); null for a connection that does not go through the line service.
+    // The records of an export run sent ahead of their answers, at most window of them, where
+    // the line service takes them (gateway/mumps/PROTOCOL.md); null where it does not: they then
+    // go one at a time, each as a line.
+    virtual std::unique_ptr<RecordStream> recordsInFlight(int window);
+    // The line service behind the connection, for its requests beyond lines (the record of
+    // completed runs); null for a connection that does not go through the line service.
     virtual LineChannel *serviceChannel() { return nullptr; }
 };

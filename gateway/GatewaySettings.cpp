@@ -20,11 +20,7 @@ QStringList loadGatewaySettings(const QString &iniPath, GatewaySettings &setting
     if (ini.contains(QStringLiteral("Charset"))) {
         settings.charset = ini.value(QStringLiteral("Charset")).toString();
         if (!ServerCharset::byName(settings.charset))
-            problems << QStringLiteral(
-                            "Der Zeichensatz \u201E%1\u201C in %2 ist unbekannt; möglich "
-                            "sind windows-1252 und iso-8859-1. Verbindungen zum "
-                            "ERP-Server werden abgelehnt.")
-                            .arg(settings.charset, iniPath);
+            problems << GatewayTexts::unknownCharsetInIni(settings.charset, iniPath);
     }
 
     const auto readTimeout = [&](const QString &key, int &target) {
@@ -37,10 +33,8 @@ QStringList loadGatewaySettings(const QString &iniPath, GatewaySettings &setting
             target = qRound(seconds * 1000);
             return;
         }
-        problems << QStringLiteral("Der Wert \u201E%1\u201C für %2 in %3 ist keine Zeit in "
-                                   "Sekunden; es gelten %4 Sekunden.")
-                        .arg(ini.value(key).toString(), key, iniPath)
-                        .arg(target / 1000.0);
+        problems << GatewayTexts::notSeconds(ini.value(key).toString(), key, iniPath,
+                                             target / 1000.0);
     };
     readTimeout(QStringLiteral("ConnectTimeout"), settings.connectTimeoutMs);
     readTimeout(QStringLiteral("AnswerTimeout"), settings.answerTimeoutMs);
@@ -64,17 +58,14 @@ QStringList loadGatewaySettings(const QString &iniPath, GatewaySettings &setting
         if (ok && number >= low && number <= high)
             target = number;
         else
-            problems << QStringLiteral(
-                            "Der Wert \u201E%1\u201C für %2 in %3 ist %4; es gelten %5%6.")
-                            .arg(ini.value(key).toString(), key, iniPath, expected,
-                                 QString::number(target), unit);
+            problems << GatewayTexts::valueOutOfRange(ini.value(key).toString(), key, iniPath,
+                                                      expected, QString::number(target), unit);
     };
     // Below a few hundred bytes not even the opening record would fit.
     readNumber(QStringLiteral("MaxLineLength"), 256, 1048576, settings.maxLineLength,
-               QStringLiteral("keine Zeilenlänge zwischen 256 und 1048576 Bytes"),
-               QStringLiteral(" Bytes"));
+               GatewayTexts::notALineLength(), QStringLiteral(" Bytes"));
     readNumber(QStringLiteral("RecordsInFlight"), 0, 8192, settings.recordsInFlight,
-               QStringLiteral("keine Zahl von 0 bis 8192"), QString());
+               GatewayTexts::notAWindow(), QString());
     return problems;
 }
 

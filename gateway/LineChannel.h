@@ -52,7 +52,7 @@ public:
     // got after a lost answer: the log-on holds a resume token, or this connection resumed
     // with one. Otherwise one at a time.
     bool takesRecordsInFlight() const {
-        return m_resumable && isOpen() && m_client.serviceKnows("flight");
+        return resumable_ && isOpen() && client_.serviceKnows("flight");
     }
     bool sendRecord(const QByteArray &runId, qint64 number, const QString &line, bool capture);
     bool takeRecordAnswer(bool capture, QString &answer);
@@ -71,18 +71,18 @@ public:
     // completed run noted under the log-on's company and branch (fields: period, clients as
     // "3,999", records taken, begun, workstation, user name); the notes of a period for any of
     // the clients, one a line, newest first (answer).
-    bool keepsRunRecord() const { return isOpen() && m_client.serviceKnows("done"); }
+    bool keepsRunRecord() const { return isOpen() && client_.serviceKnows("done"); }
     bool noteRun(const QStringList &fields);
     bool askRuns(const QString &period, const QString &clients, QString &answer);
 
     // Connected and greeted.
-    bool isOpen() const { return m_client.isOpen() && m_client.isGreeted(); }
+    bool isOpen() const { return client_.isOpen() && client_.isGreeted(); }
     // Connected, greeting still to come.
-    bool awaitsGreeting() const { return m_client.isOpen() && !m_client.isGreeted(); }
+    bool awaitsGreeting() const { return client_.isOpen() && !client_.isGreeted(); }
 
-    int errorCode() const { return m_errorCode; }
-    QString errorText() const { return m_errorText; }
-    QString errorDetails() const { return m_errorDetails; }
+    int errorCode() const { return errorCode_; }
+    QString errorText() const { return errorText_; }
+    QString errorDetails() const { return errorDetails_; }
     // Records a failure found by the caller (a malformed server text, say).
     bool fail(int code, const QString &text, const QString &details = QString());
     // Clears the last failure; true.
@@ -94,15 +94,15 @@ private:
     // The reply of a line or log-on that went out: its answer, or why it failed.
     bool takeReply(bool sent, bool capture, QString &answer);
 
-    LineClient m_client;
-    LineClient::Reply m_reply;
-    QByteArray m_line;
-    std::optional<ServerCharset> m_charset;
-    int m_connectTimeoutMs = 5000;
-    int m_answerTimeoutMs = 30000;
-    bool m_resumable = false; // a resume token stands for this connection's log-on
-    QByteArray m_resumeToken; // the token this log-on registered, until it is handed on
-    int m_errorCode = NoError;
-    QString m_errorText;
-    QString m_errorDetails;
+    LineClient client_;
+    LineClient::Reply reply_;
+    QByteArray line_;
+    std::optional<ServerCharset> charset_;
+    int connectTimeoutMs_ = 5000;
+    int answerTimeoutMs_ = 30000;
+    bool resumable_ = false; // a resume token stands for this connection's log-on
+    QByteArray resumeToken_; // the token this log-on registered, until it is handed on
+    int errorCode_ = NoError;
+    QString errorText_;
+    QString errorDetails_;
 };

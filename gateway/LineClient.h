@@ -69,18 +69,18 @@ public:
     bool runRecord(char operation, const QList<QByteArray> &fields, int timeoutMs, Reply &reply);
     void close();
 
-    bool isOpen() const { return m_socket.isOpen(); }
-    bool isTls() const { return m_socket.isTls(); }
+    bool isOpen() const { return socket_.isOpen(); }
+    bool isTls() const { return socket_.isTls(); }
     // The last execute() handed its whole line to the network. When it then failed (time-out,
     // break, garbled reply), the server may have run the line.
-    bool lineSent() const { return m_lineSent; }
-    bool isGreeted() const { return m_greeted; }
+    bool lineSent() const { return lineSent_; }
+    bool isGreeted() const { return greeted_; }
     // Whether the greeted service named this request kind ("logon", "line", ...) in its
     // greeting reply: a newer kind is sent only to a service that knows it.
-    bool serviceKnows(const QByteArray &kind) const { return m_requestKinds.contains(kind); }
+    bool serviceKnows(const QByteArray &kind) const { return requestKinds_.contains(kind); }
     // Why the last call failed: a German sentence for the user and the technical text.
-    QString errorText() const { return m_errorText; }
-    QString errorDetails() const { return m_errorDetails; }
+    QString errorText() const { return errorText_; }
+    QString errorDetails() const { return errorDetails_; }
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;
@@ -102,16 +102,16 @@ private:
     // the details).
     QString refusalText(const QByteArray &code, const QByteArray &nameSpace) const;
 
-    LineSocket m_socket;
-    bool m_greeted = false;
-    QList<QByteArray> m_requestKinds; // from the greeting reply
-    bool m_tlsRequired = false;       // the last failure: a TLS service answered a plain request
-    bool m_lineSent = false;
-    QString m_peer; // "host:port", for messages
-    QByteArray m_tx;
-    QByteArray m_pending; // records in flight not yet handed to the network
-    QByteArray m_rx;
-    qsizetype m_rxStart = 0; // first unread byte of m_rx
-    QString m_errorText;
-    QString m_errorDetails;
+    LineSocket socket_;
+    bool greeted_ = false;
+    QList<QByteArray> requestKinds_; // from the greeting reply
+    bool tlsRequired_ = false;       // the last failure: a TLS service answered a plain request
+    bool lineSent_ = false;
+    QString peer_; // "host:port", for messages
+    QByteArray tx_;
+    QByteArray pending_; // records in flight not yet handed to the network
+    QByteArray rx_;
+    qsizetype rxStart_ = 0; // first unread byte of rx_
+    QString errorText_;
+    QString errorDetails_;
 };

@@ -224,19 +224,19 @@ LineSocket::~LineSocket() {
 }
 
 bool LineSocket::isOpen() const {
-    return m_socket != qintptr(INVALID_SOCKET);
+    return socket_ != qintptr(INVALID_SOCKET);
 }
 
 void LineSocket::close() {
-    m_tls.reset();
+    tls_.reset();
     if (isOpen())
-        closeNative(native(m_socket));
-    m_socket = qintptr(INVALID_SOCKET);
-    m_receiveTimeoutMs = -1;
+        closeNative(native(socket_));
+    socket_ = qintptr(INVALID_SOCKET);
+    receiveTimeoutMs_ = -1;
 }
 
 LineSocket::Status LineSocket::fail(Status status, const QString &details) {
-    m_details = details;
+    details_ = details;
     close();
     return status;
 }
@@ -249,7 +249,7 @@ LineSocket::Status LineSocket::wait(bool forWriting, Deadline deadline) {
     for (;;) {
         const int left = millisecondsUntil(deadline);
         const int ready =
-            left > 0 ? pollOne(native(m_socket), forWriting ? POLLOUT : POLLIN, left) : 0;
+            left > 0 ? pollOne(native(socket_), forWriting ? POLLOUT : POLLIN, left) : 0;
         if (ready > 0)
             return Status::Ok;
         if (ready < 0 && interrupted(lastError()))
@@ -263,7 +263,7 @@ LineSocket::Status LineSocket::wait(bool forWriting, Deadline deadline) {
 LineSocket::Status LineSocket::connectTo(const QString &host, const QString &port,
                                          Deadline deadline) {
     close();
-    m_details.clear();
+    details_.clear();
     if (!startNetwork())
         return fail(Status::Failed, QStringLiteral("network start failed"));
     addrinfo hints{};
@@ -280,10 +280,10 @@ LineSocket::Status LineSocket::connectTo(const QString &host, const QString &por
     for (addrinfo *address = addresses; address; address = address->ai_next) {
         const NativeSocket socket = openNative(address);
         if (socket == INVALID_SOCKET) {
-            m_details = systemText(lastError());
+            details_ = systemText(lastError());
             continue;
         }
-        m_socket = qintptr(socket);
+        socket_ = qintptr(socket);
         int result = ::connect(socket, address->ai_addr, int(address->ai_addrlen));
         if (result < 0 && connectPending(lastError())) {
             status = wait(true, deadline);
@@ -294,9 +294,9 @@ LineSocket::Status LineSocket::connectTo(const QString &host, const QString &por
             getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &size);
             result = status == Status::Ok && error == 0 ? 0 : -1;
             if (error != 0)
-                m_details = systemText(error);
+                details_ = systemText(error);
         } else if (result < 0) {
-            m_details = systemText(lastError());
+            details_ = systemText(lastError());
         }
         if (result == 0) {
             status = Status::Ok;
@@ -307,19 +307,19 @@ LineSocket::Status LineSocket::connectTo(const QString &host, const QString &por
     }
     freeaddrinfo(addresses);
     if (status != Status::Ok)
-        return fail(status, m_details);
+        return fail(status, details_);
 
     const int on = 1;
-    setsockopt(native(m_socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&on),
+    setsockopt(native(socket_), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&on),
                sizeof on);
-    finishConnecting(native(m_socket));
+    finishConnecting(native(socket_));
     return Status::Ok;
 }
 
 LineSocket::Status LineSocket::startTls(const LineSecurity &security, const QString &host,
                                         Deadline deadline) {
     auto tls = std::make_unique<Tls>();
-    tls->socket = native(m_socket);
+    tls->socket = native(socket_);
     ERR_clear_error();
     tls->context = SSL_CTX_new(TLS_client_method());
     if (!tls->context)
@@ -358,12 +358,12 @@ LineSocket::Status LineSocket::startTls(const LineSecurity &security, const QStr
         SSL_set1_host(tls->ssl, name.constData());
         SSL_set_tlsext_host_name(tls->ssl, name.constData());
     }
-    m_tls = std::move(tls);
+    tls_ = std::move(tls);
     for (;;) {
-        const int result = SSL_connect(m_tls->ssl);
+        const int result = SSL_connect(tls_->ssl);
         if (result == 1)
             return Status::Ok;
-        const long verified = SSL_get_verify_result(m_tls->ssl);
+        const long verified = SSL_get_verify_result(tls_->ssl);
         if (verified != X509_V_OK)
             return fail(Status::Rejected,
                         QString::fromLatin1(X509_verify_cert_error_string(verified)));
@@ -375,7 +375,7 @@ LineSocket::Status LineSocket::startTls(const LineSecurity &security, const QStr
 
 // After a TLS call that did not complete: waits when the library wants the socket, else fails.
 LineSocket::Status LineSocket::tlsStep(int result, Deadline deadline) {
-    const int error = SSL_get_error(m_tls->ssl, result);
+    const int error = SSL_get_error(tls_->ssl, result);
     if (error == SSL_ERROR_WANT_READ)
         return wait(false, deadline);
     if (error == SSL_ERROR_WANT_WRITE)
@@ -397,9 +397,9 @@ LineSocket::Status LineSocket::send(const char *data, qsizetype size, Deadline d
     qsizetype sent = 0;
     while (sent < size) {
         const int chunk = int(qMin<qsizetype>(size - sent, 1 << 30));
-        if (m_tls) {
+        if (tls_) {
             ERR_clear_error();
-            const int n = SSL_write(m_tls->ssl, data + sent, chunk);
+            const int n = SSL_write(tls_->ssl, data + sent, chunk);
             if (n > 0) {
                 sent += n;
                 continue;
@@ -409,7 +409,7 @@ LineSocket::Status LineSocket::send(const char *data, qsizetype size, Deadline d
                 return status;
             continue;
         }
-        const auto n = ::send(native(m_socket), data + sent, IoSize(chunk), noSignal | dontWait);
+        const auto n = ::send(native(socket_), data + sent, IoSize(chunk), noSignal | dontWait);
         if (n > 0) {
             sent += n;
         } else if (n < 0 && wouldBlock(lastError())) {
@@ -427,11 +427,11 @@ bool LineSocket::setReceiveTimeout(int timeoutMs) {
     // A zero time-out would mean waiting for ever.
     if (!kernelWaits || timeoutMs <= 0)
         return false;
-    if (timeoutMs == m_receiveTimeoutMs)
+    if (timeoutMs == receiveTimeoutMs_)
         return true;
-    if (!setTimeout(native(m_socket), timeoutMs))
+    if (!setTimeout(native(socket_), timeoutMs))
         return false;
-    m_receiveTimeoutMs = timeoutMs;
+    receiveTimeoutMs_ = timeoutMs;
     return true;
 }
 
@@ -441,11 +441,11 @@ LineSocket::Status LineSocket::receive(char *data, qsizetype size, qsizetype &re
     const int chunk = int(qMin<qsizetype>(size, 1 << 30));
     bool blocking = waitInKernel && setReceiveTimeout(timeoutMs);
     for (;;) {
-        if (m_tls) {
+        if (tls_) {
             ERR_clear_error();
-            m_tls->blockingRead = blocking && SSL_pending(m_tls->ssl) == 0;
-            const int n = SSL_read(m_tls->ssl, data, chunk);
-            m_tls->blockingRead = false;
+            tls_->blockingRead = blocking && SSL_pending(tls_->ssl) == 0;
+            const int n = SSL_read(tls_->ssl, data, chunk);
+            tls_->blockingRead = false;
             if (n > 0) {
                 received = n;
                 return Status::Ok;
@@ -456,7 +456,7 @@ LineSocket::Status LineSocket::receive(char *data, qsizetype size, qsizetype &re
                 return status;
             continue;
         }
-        const auto n = ::recv(native(m_socket), data, IoSize(chunk), blocking ? 0 : dontWait);
+        const auto n = ::recv(native(socket_), data, IoSize(chunk), blocking ? 0 : dontWait);
         // Only the first read blocks; the rest keep to the deadline through poll.
         blocking = false;
         if (n > 0) {

@@ -48,9 +48,9 @@ public:
     void close();
 
     bool isOpen() const;
-    bool isTls() const { return m_tls != nullptr; }
+    bool isTls() const { return tls_ != nullptr; }
     // The technical text of the last failure: the system's or the TLS library's.
-    QString details() const { return m_details; }
+    QString details() const { return details_; }
 
 private:
     struct Tls;
@@ -61,8 +61,8 @@ private:
     Status tlsStep(int result, Deadline deadline);
     bool setReceiveTimeout(int timeoutMs);
 
-    qintptr m_socket = -1;
-    int m_receiveTimeoutMs = -1; // as last set, -1 when never
-    std::unique_ptr<Tls> m_tls;
-    QString m_details;
+    qintptr socket_ = -1;
+    int receiveTimeoutMs_ = -1; // as last set, -1 when never
+    std::unique_ptr<Tls> tls_;
+    QString details_;
 };

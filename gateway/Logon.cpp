@@ -1,5 +1,7 @@
 #include "gateway/Logon.h"
 
+#include "gateway/GatewayTexts.h"
+
 #include "gateway/GetPiece.h"
 #include "gateway/ServerCharset.h"
 
@@ -46,14 +48,9 @@ bool plainNumber(const QString &text) {
 QString numberProblem(const QString &company, const QString &branch) {
     const auto problem = [](const QString &field, const QString &value) {
         if (!plainNumber(value))
-            return QStringLiteral("Die %1 \u201E%2\u201C ist keine Nummer; bitte nur Ziffern "
-                                  "eingeben. Es wurde nichts an den ERP-Server gesendet.")
-                .arg(field, value);
+            return GatewayTexts::notANumber(field, value);
         if (logonNumber(value).size() > maxLogonDigits)
-            return QStringLiteral("Die %1 \u201E%2\u201C ist zu lang: eine Nummer darf höchstens "
-                                  "%3 Ziffern haben. Es wurde nichts an den ERP-Server gesendet.")
-                .arg(field, value)
-                .arg(maxLogonDigits);
+            return GatewayTexts::numberTooLong(field, value, maxLogonDigits);
         return QString();
     };
     const QString first = problem(QStringLiteral("Firma"), company);
@@ -66,17 +63,11 @@ QString logonValueProblem(const LogonValues &values, const QString &charset) {
     if (!numbers.isEmpty())
         return numbers;
     if (values.password.size() > maxPasswordLength)
-        return QStringLiteral("Das Passwort ist mit %1 Zeichen zu lang: erlaubt sind höchstens %2 "
-                              "Zeichen. Es wurde nichts an den ERP-Server gesendet.")
-            .arg(values.password.size())
-            .arg(maxPasswordLength);
+        return GatewayTexts::passwordTooLong(values.password.size(), maxPasswordLength);
     const std::optional<ServerCharset> serverCharset = ServerCharset::byName(charset);
     QByteArray encoded;
     if (serverCharset && !serverCharset->encode(values.password, encoded, nullptr))
-        return QStringLiteral("Das Passwort enthält ein Zeichen, das der ERP-Server nicht "
-                              "kennt (Zeichensatz %1); bitte nur Zeichen dieses Zeichensatzes "
-                              "verwenden. Es wurde nichts an den ERP-Server gesendet.")
-            .arg(charset);
+        return GatewayTexts::passwordCharacter(charset);
     return QString();
 }
 

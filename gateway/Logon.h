@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QString>
 
 // The four log-on values (and, from the command line, the fiscal year the caller expects).
@@ -10,6 +12,21 @@ struct LogonValues {
     QString password; // plain
     QString passedFiscalYear;
 };
+
+// Why a log-on did not succeed.
+struct LogonFailure : Failure {
+    enum class Reason {
+        ProfileUnusable, // no profile name, none found, or incomplete: the text says which and
+                         // names the folders searched or the file
+        NotReachable,    // the profile's server could not be connected
+        BadValues,       // company, branch or password cannot be sent: nothing was sent
+        Rejected,        // empty or wrong password, or the check line failed
+    };
+    Reason reason = Reason::Rejected;
+};
+
+// A log-on: the server's fiscal year, or why it did not succeed.
+using LogonResult = Result<QString, LogonFailure>;
 
 // The start-up command line: company, branch, expected fiscal year, password and server
 // profile, split at single spaces; further fields are ignored.

@@ -22,3 +22,9 @@ struct LogonRecord {
     QString UserId; // empty: not logged on
     QString UserName;
 };
+
+// The server of the log-on as the journal names it: "host:port" of the MSM connection's line
+// service, or the Caché control's "CN_IPTCP:host[port]" as the profile gives it.
+QString serverName(const LogonRecord &logon);
+// The namespace the connection serves.
+QString serverNamespace(const LogonRecord &logon);

@@ -1,5 +1,7 @@
 #include "gateway/LogonSettings.h"
 
+#include "gateway/GatewayTexts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,10 +43,10 @@ bool restrictToOwner(const QString &path) {
 } // namespace
 
 LogonSettings::LogonSettings(const QString &file)
-    : m_file(file) {}
+    : file_(file) {}
 
 LogonValues LogonSettings::read() const {
-    const std::unique_ptr<QSettings> store = open(m_file);
+    const std::unique_ptr<QSettings> store = open(file_);
     store->beginGroup(section);
     LogonValues values;
     values.profile = store->value(QStringLiteral("Server"), QStringLiteral("Bravenoor")).toString();
@@ -55,13 +57,11 @@ LogonValues LogonSettings::read() const {
 }
 
 bool LogonSettings::write(const LogonValues &values, QString *error) const {
-    const std::unique_ptr<QSettings> store = open(m_file);
+    const std::unique_ptr<QSettings> store = open(file_);
     const bool isFile = store->format() == QSettings::IniFormat;
     const auto failed = [&store, error] {
         if (error)
-            *error = QStringLiteral("Die Anmeldedaten konnten nicht in \u201E%1\u201C gespeichert "
-                                    "werden.")
-                         .arg(store->fileName());
+            *error = GatewayTexts::logonNotStored(store->fileName());
         return false;
     };
     if (isFile && !restrictToOwner(store->fileName()))

@@ -21,5 +21,5 @@ public:
     bool write(const LogonValues &values, QString *error) const;
 
 private:
-    QString m_file;
+    QString file_;
 };

@@ -21,39 +21,37 @@ public:
     MsmClient(const QString &host, const QString &port, const QString &nameSpace,
               const GatewaySettings &settings = {});
 
-    void setSecurity(const LineSecurity &security) { m_security = security; }
+    void setSecurity(const LineSecurity &security) { security_ = security; }
     bool Login();
     // What the line wrote, in written; false when the line or the connection failed.
     bool Xecute(const QString &line, QString &written);
     void Logout();
 
-    QString host() const { return m_host; }
-    QString port() const { return m_port; }
-    QString nameSpace() const { return m_nameSpace; }
-    QString errorText() const { return m_channel.errorText(); }
-    QString errorDetails() const { return m_channel.errorDetails(); }
+    QString host() const { return host_; }
+    QString port() const { return port_; }
+    QString nameSpace() const { return nameSpace_; }
+    QString errorText() const { return channel_.errorText(); }
+    QString errorDetails() const { return channel_.errorDetails(); }
 
     ServerAnswer run(const QString &line) override;
     ServerAnswer logOn(const QString &company, const QString &branch,
                        const QString &password) override;
     void close() override { Logout(); }
-    bool isOpen() const override { return m_channel.isOpen(); }
-    LineChannel *flightChannel() override {
-        return m_channel.takesRecordsInFlight() ? &m_channel : nullptr;
-    }
-    bool answersByOutput() const override { return true; }
-    std::unique_ptr<ErpConnection> reopen(QString *why) override;
-    LineChannel *serviceChannel() override { return &m_channel; }
-    ServerAnswer flightAnswer(bool ok, QString &answer) const override {
-        return this->answer(ok, answer);
-    }
+    bool isOpen() const override { return channel_.isOpen(); }
+    std::unique_ptr<RecordStream> recordsInFlight(int window) override;
+    LineChannel *serviceChannel() override { return &channel_; }
 
 private:
-    ServerAnswer answer(bool ok, QString &written) const;
-    QString m_host;
-    QString m_port;
-    QString m_nameSpace;
-    GatewaySettings m_settings;
-    LineSecurity m_security;
-    LineChannel m_channel;
+    // The answer of the channel's last call: what the line wrote, or the MSM kind's failure.
+    ServerAnswer answerOf(bool ok, QString &written) const;
+    // A fresh connection object for the same server, logged on with the resume token of this
+    // one's last log-on (no password is kept): it may ask a run's progress, nothing else. The
+    // token is used up.
+    Result<std::unique_ptr<ErpConnection>> reopen();
+    QString host_;
+    QString port_;
+    QString nameSpace_;
+    GatewaySettings settings_;
+    LineSecurity security_;
+    LineChannel channel_;
 };

@@ -1,5 +1,7 @@
 #include "gateway/ServerCharset.h"
 
+#include "gateway/GatewayTexts.h"
+
 #include <QStringDecoder>
 
 namespace {
@@ -21,10 +23,7 @@ QString unencodable(QStringView text, qsizetype at, const QString &charset) {
         shown = text.mid(at, 2).toString();
     }
     const QString hex = QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
-    return QStringLiteral("Das Zeichen \u201E%1\u201C (U+%2) an Stelle %3 kann im Zeichensatz "
-                          "des ERP-Servers (%4) nicht dargestellt werden. Die Zeile wurde nicht "
-                          "gesendet.")
-        .arg(shown, hex, QString::number(at + 1), charset);
+    return GatewayTexts::characterNotInCharset(shown, hex, at + 1, charset);
 }
 } // namespace
 
@@ -43,16 +42,16 @@ const ServerCharset &ServerCharset::windows1252() {
 }
 
 ServerCharset::ServerCharset(const QString &name, const char16_t *upperHalf)
-    : m_name(name) {
-    m_fromLatin1.fill(-1);
+    : name_(name) {
+    fromLatin1_.fill(-1);
     for (int byte = 0; byte < 256; ++byte) {
         const char16_t unicode =
             byte >= 0x80 && byte < 0xA0 ? upperHalf[byte - 0x80] : char16_t(byte);
-        m_toUnicode[byte] = unicode;
+        toUnicode_[byte] = unicode;
         if (unicode < 0x100)
-            m_fromLatin1[unicode] = qint16(byte);
+            fromLatin1_[unicode] = qint16(byte);
         else
-            m_fromOthers[m_otherCount++] = {unicode, char(byte)};
+            fromOthers_[otherCount_++] = {unicode, char(byte)};
     }
 }
 
@@ -64,11 +63,11 @@ bool ServerCharset::encode(QStringView text, QByteArray &out, QString *error) co
         const char16_t unicode = text[i].unicode();
         int byte = -1;
         if (unicode < 0x100) {
-            byte = m_fromLatin1[unicode];
+            byte = fromLatin1_[unicode];
         } else {
-            for (int k = 0; k < m_otherCount; ++k) {
-                if (m_fromOthers[k].first == unicode) {
-                    byte = uchar(m_fromOthers[k].second);
+            for (int k = 0; k < otherCount_; ++k) {
+                if (fromOthers_[k].first == unicode) {
+                    byte = uchar(fromOthers_[k].second);
                     break;
                 }
             }
@@ -76,7 +75,7 @@ bool ServerCharset::encode(QStringView text, QByteArray &out, QString *error) co
         if (byte < 0) {
             out.resize(start + i);
             if (error)
-                *error = unencodable(text, i, m_name);
+                *error = unencodable(text, i, name_);
             return false;
         }
         target[i] = char(byte);
@@ -88,7 +87,7 @@ void ServerCharset::decode(const char *bytes, qsizetype size, QString &out) cons
     out.resize(size);
     QChar *target = out.data();
     for (qsizetype i = 0; i < size; ++i)
-        target[i] = QChar(m_toUnicode[uchar(bytes[i])]);
+        target[i] = QChar(toUnicode_[uchar(bytes[i])]);
 }
 
 QString ServerCharset::decode(const QByteArray &bytes) const {

@@ -18,7 +18,7 @@ public:
     // The ANSI code page of the workstations; also the code page of their text files.
     static const ServerCharset &windows1252();
 
-    QString name() const { return m_name; }
+    QString name() const { return name_; }
 
     // Appends the encoded text to out. On a character the set cannot hold, returns false with a
     // German sentence naming the character in *error; out is then incomplete.
@@ -29,11 +29,11 @@ public:
 private:
     ServerCharset(const QString &name, const char16_t *upperHalf);
 
-    QString m_name;
-    std::array<char16_t, 256> m_toUnicode{};
-    std::array<qint16, 256> m_fromLatin1{}; // byte for U+0000..U+00FF, -1 when none
-    std::array<std::pair<char16_t, char>, 32> m_fromOthers{}; // the rest, unsorted, few
-    int m_otherCount = 0;
+    QString name_;
+    std::array<char16_t, 256> toUnicode_{};
+    std::array<qint16, 256> fromLatin1_{}; // byte for U+0000..U+00FF, -1 when none
+    std::array<std::pair<char16_t, char>, 32> fromOthers_{}; // the rest, unsorted, few
+    int otherCount_ = 0;
 };
 
 // The text of a file written on a workstation (the query file, a server profile): UTF-8 when it

@@ -91,8 +91,7 @@ bool writeServerProfile(const QString &path, const ServerProfile &target, QStrin
         file.commit())
         return true;
     if (error)
-        *error = QStringLiteral("Die Profildatei \u201E%1\u201C kann nicht geschrieben werden: %2")
-                     .arg(path, file.errorString());
+        *error = GatewayTexts::profileNotWritten(path, file.errorString());
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "core/PayrollTexts.h"
 #include "core/Period.h"
 #include "kwpctl/KwpctlTexts.h"
+#include "login/LogonFlow.h"
 
 #include <QTextStream>
 
@@ -40,9 +41,9 @@ QCommandLineOption branch() {
 }
 } // namespace CommonOptions
 
-CommandContext::CommandContext(const QCommandLineParser &options, const QString &usage)
-    : options(options)
-    , usage(usage)
+CommandContext::CommandContext(const QCommandLineParser &parser, const QString &usageText)
+    : options(parser)
+    , usage(usageText)
     , session(messages) {}
 
 int CommandContext::failUsage(const QString &problem) {
@@ -92,7 +93,7 @@ bool CommandContext::openPayroll() {
 
 bool CommandContext::openDatabase() {
     const PayrollSource source = payrollSource(options);
-    const OpenResult opened = session.adocon.open(source);
+    const OpenResult opened = session.adocon().open(source);
     if (!opened.ok)
         fail(PayrollTexts::databaseNotOpened(source.describe()), opened.error);
     return opened.ok;
@@ -124,7 +125,7 @@ QString CommandContext::period() const {
 }
 
 bool CommandContext::logOn(QString *fiscalYear) {
-    LogonValues values = session.storedLogon.read();
+    LogonValues values = session.storedLogon().read();
     const auto take = [this](const char *option, QString &value) {
         if (options.isSet(QLatin1String(option)))
             value = options.value(QLatin1String(option));
@@ -136,23 +137,15 @@ bool CommandContext::logOn(QString *fiscalYear) {
     if (qEnvironmentVariableIsSet("KWP_PASSWORD"))
         values.password = qEnvironmentVariable("KWP_PASSWORD");
     if (values.password.isEmpty()) {
-        fail(QStringLiteral("Kein Passwort: bitte in der Umgebungsvariablen KWP_PASSWORD "
-                            "angeben. Es wurde nichts gesendet."));
+        fail(KwpctlTexts::noPassword());
         return false;
     }
-    const LogonResult result = session.gateway.LogOn(values);
-    switch (result.outcome) {
-    case LogonResult::Outcome::LoggedOn:
-        if (fiscalYear)
-            *fiscalYear = result.fiscalYear;
-        return true;
-    case LogonResult::Outcome::Rejected:
-        fail(QStringLiteral("Die Anmeldung mit Firma %1, Filiale %2 wurde vom ERP-Server "
-                            "abgelehnt (Passwort falsch?). Es wurde nichts übertragen.")
-                 .arg(values.company, values.branch));
-        return false;
-    default:
-        fail(result.message, result.details);
+    const Result<QString> loggedOn = LogonFlow(session).forCommand(values);
+    if (!loggedOn) {
+        fail(loggedOn.failure().text, loggedOn.failure().details);
         return false;
     }
+    if (fiscalYear)
+        *fiscalYear = *loggedOn;
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
 #include <QTextStream>
 
 namespace {
@@ -8,17 +10,16 @@ namespace {
 int exec(CommandContext &context) {
     const QStringList lines = context.options.positionalArguments();
     if (!context.options.isSet(QStringLiteral("profile")) || lines.size() != 1)
-        return context.failUsage(
-            QStringLiteral("exec braucht --profile NAME und genau eine Zeile."));
+        return context.failUsage(KwpctlTexts::execUsage());
     if (!context.logOn())
         return Failure;
-    const ServerAnswer answer = context.session.gateway.ServerExecuteChecked(lines.first());
-    context.session.gateway.ServerDisconnect();
-    if (!answer.ok)
+    const ServerAnswer answer = context.session.server().ServerExecute(lines.first());
+    context.session.server().ServerLogout();
+    if (!answer.ok())
         return RefusedByServer;
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
-    out << answer.answer << '\n';
+    out << *answer << '\n';
     return Success;
 }
 } // namespace

@@ -1,11 +1,12 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
 #include "export/ExportJournal.h"
 #include "export/ExportOrigin.h"
 #include "export/ExportProgressView.h"
 #include "export/ExportRun.h"
 #include "export/ExportTexts.h"
-#include "export/RecordCheck.h"
 #include "export/RepeatGuard.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ private:
 int exportLines(CommandContext &context) {
     if (!context.options.isSet(QStringLiteral("db")) ||
         !context.options.isSet(QStringLiteral("period")))
-        return context.failUsage(QStringLiteral("export braucht --db DB und --period P."));
+        return context.failUsage(KwpctlTexts::exportUsage());
     QString keys;
     if (!context.openPayroll() || !context.clientKeys(keys) || !context.logOn())
         return Failure;
@@ -49,7 +50,6 @@ int exportLines(CommandContext &context) {
     Session &session = context.session;
     const QString period = context.period();
     StderrProgress progress;
-    const RecordCheck check = RecordCheck::forServer(session.gateway.settings.charset);
     ExportJournal journal(session);
     // An earlier run of the selection: sent again only with --again.
     const bool again = context.options.isSet(QStringLiteral("again"));
@@ -59,17 +59,10 @@ int exportLines(CommandContext &context) {
         return again;
     });
     WindowlessOrigin origin({keys, period});
-    ExportRun run(
-        check, progress, origin, context.messages,
-        {[&session](const QString &line) { return session.gateway.ServerExecuteChecked(line); },
-         &guard, usableLineLength(session.gateway.settings),
-         [&session] { return session.gateway.logon.connection.get(); },
-         session.gateway.settings.recordsInFlight,
-         [&session](const ServerAnswer &failed) { session.gateway.ServerFailed(failed); }});
-    const ExportRun::Outcome outcome =
-        run.run(session.adocon.database(), session.sqltext, ExportRun::countLines);
-    session.gateway.ServerDisconnect();
-    session.adocon.close();
+    ExportRun run(session, progress, origin, &guard);
+    const ExportRun::Outcome outcome = run.run(ExportRun::countLines);
+    session.server().ServerLogout();
+    session.adocon().close();
 
     if (!journal.path().isEmpty())
         QTextStream(stderr) << "Exportjournal: " << QDir::toNativeSeparators(journal.path())

@@ -1,5 +1,7 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
 #include "export/ExportJournal.h"
 #include "export/ProtocolPrint.h"
 
@@ -27,21 +29,15 @@ QString journalPath(const QString &run, const QString &directory) {
 int writePdf(CommandContext &context, const QString &directory) {
     const QStringList arguments = context.options.positionalArguments();
     if (arguments.size() != 2)
-        return context.failUsage(QStringLiteral("--pdf braucht den Lauf (Journaldatei oder "
-                                                "\u201Elast\u201C) und die PDF-Datei."));
+        return context.failUsage(KwpctlTexts::pdfUsage());
     const QString path = journalPath(arguments[0], directory);
     if (path.isEmpty())
-        return context.fail(QStringLiteral("Kein Exportjournal \u201E%1\u201C (weder als Datei "
-                                           "noch im Journalordner %2).")
-                                .arg(arguments[0], QDir::toNativeSeparators(directory)));
+        return context.fail(KwpctlTexts::noJournal(arguments[0], directory));
     const JournalRun run = readJournal(path);
     if (run.state == JournalRun::State::Unreadable)
-        return context.fail(QStringLiteral("Das Exportjournal \u201E%1\u201C kann nicht gelesen "
-                                           "werden: %2.")
-                                .arg(QDir::toNativeSeparators(path), run.problem));
-    QString error;
-    if (!writeProtocolPdf(run, arguments[1], &error))
-        return context.fail(error);
+        return context.fail(KwpctlTexts::journalUnreadable(path, run.problem));
+    if (const Result<void> written = writeProtocolPdf(run, arguments[1]); !written)
+        return context.fail(written.failure().text);
     if (run.state != JournalRun::State::Ended)
         QTextStream(stderr) << "Das Journal ist nicht vollständig: " << run.outcome() << ".\n";
     return Success;
@@ -54,13 +50,13 @@ int listJournals(CommandContext &context) {
     if (context.options.isSet(QStringLiteral("pdf")))
         return writePdf(context, directory);
     if (!context.options.positionalArguments().isEmpty())
-        return context.failUsage(QStringLiteral("Ohne --pdf nimmt journal keine Argumente."));
+        return context.failUsage(KwpctlTexts::journalNoArguments());
     int last = 10;
     if (context.options.isSet(QStringLiteral("last"))) {
         bool ok = false;
         last = context.options.value(QStringLiteral("last")).toInt(&ok);
         if (!ok || last < 1)
-            return context.failUsage(QStringLiteral("--last braucht eine Anzahl ab 1."));
+            return context.failUsage(KwpctlTexts::lastUsage());
     }
     QList<JournalRun> runs = journalsIn(directory, last);
     std::reverse(runs.begin(), runs.end());

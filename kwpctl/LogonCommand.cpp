@@ -9,11 +9,11 @@ int logon(CommandContext &context) {
     QString fiscalYear;
     if (!context.logOn(&fiscalYear))
         return Failure;
-    const LogonRecord &logon = context.session.logon();
+    const LogonRecord &logon = context.session.server().logon();
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
     out << logon.UserId << '\n' << logon.UserName << '\n' << fiscalYear << '\n';
-    context.session.gateway.ServerLogout();
+    context.session.server().ServerLogout();
     return Success;
 }
 } // namespace

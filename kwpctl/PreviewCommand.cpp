@@ -14,8 +14,8 @@ namespace {
 // the heading "Summen;...", one "Summe;..." per client and wage type, "Gesamt;;;...".
 int totals(CommandContext &context, const QString &keys) {
     const PreviewTotals sums = computePreviewTotals(
-        context.session.adocon.database(), context.session.sqltext, {keys, context.period()});
-    context.session.adocon.close();
+        context.session.adocon().database(), context.session.sqltext(), {keys, context.period()});
+    context.session.adocon().close();
     if (!sums.ok)
         return context.fail(sums.message, sums.details);
     QTextStream out(stdout);
@@ -65,11 +65,11 @@ int preview(CommandContext &context) {
     FillOutcome read;
     {
         Utf8Out out;
-        read = readPreviewRows(context.session.adocon.database(), context.session.sqltext,
+        read = readPreviewRows(context.session.adocon().database(), context.session.sqltext(),
                                context.period(), keys,
                                [&out](QStringView row) { out.writeLine(row); });
     }
-    context.session.adocon.close();
+    context.session.adocon().close();
     if (!read.ok)
         return context.fail(read.message, read.details);
     QTextStream(stderr) << read.records << " Datensätze\n";

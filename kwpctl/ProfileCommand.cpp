@@ -1,5 +1,8 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
+#include "gateway/LogonRecord.h"
 #include "gateway/ServerProfile.h"
 
 #include <QDir>
@@ -12,9 +15,9 @@ namespace {
 int profile(CommandContext &context) {
     const QStringList names = context.options.positionalArguments();
     if (names.size() != 1)
-        return context.failUsage(QStringLiteral("profile braucht genau einen Profilnamen."));
+        return context.failUsage(KwpctlTexts::profileUsage());
     const QString name = names.first();
-    ErpGateway &gateway = context.session.gateway;
+    const GatewaySettings &settings = context.session.server().settings();
     if (context.options.isSet(QStringLiteral("write"))) {
         ServerProfile target;
         target.kind = context.options.isSet(QStringLiteral("msm")) ? ServerProfile::Kind::Msm
@@ -25,7 +28,7 @@ int profile(CommandContext &context) {
             target.nameSpace = context.options.value(QStringLiteral("namespace"));
         target.tls = context.options.isSet(QStringLiteral("tls"));
         if (target.host.isEmpty() || target.port.isEmpty())
-            return context.failUsage(QStringLiteral("--write braucht --host und --port."));
+            return context.failUsage(KwpctlTexts::profileWriteUsage());
         // Nothing is written from values that would put the file elsewhere or add lines.
         QString problem = profileNameProblem(name);
         if (problem.isEmpty())
@@ -37,19 +40,18 @@ int profile(CommandContext &context) {
         const QString path = context.options.isSet(QStringLiteral("dir"))
                                  ? QDir(context.options.value(QStringLiteral("dir")))
                                        .absoluteFilePath(name + QStringLiteral(".mco"))
-                                 : profilePath(gateway.settings, name);
+                                 : profilePath(settings, name);
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!writeServerProfile(QDir::toNativeSeparators(path), target, &problem))
             return context.fail(problem);
     }
     QString error;
-    const LogonRecord &logon = gateway.logon;
-    const std::optional<ServerProfile> server =
-        ReadServerProfile(gateway.logon, gateway.settings, name, &error);
+    LogonRecord logon;
+    const std::optional<ServerProfile> server = ReadServerProfile(logon, settings, name, &error);
     if (!server)
         return context.fail(error);
     // The namespace the connection opens: an MSM profile's is MSMNAMESPACE.
-    QTextStream(stdout) << "Datei: " << findProfile(gateway.settings, name)
+    QTextStream(stdout) << "Datei: " << findProfile(settings, name)
                         << "\nArt: " << serverKindText(server->kind)
                         << "\nNamensraum: " << server->nameSpace
                         << "\nVerbindung: " << logon.ConnectionString << '\n';

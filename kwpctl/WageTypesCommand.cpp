@@ -1,5 +1,7 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
 #include "core/ListGridModel.h"
 #include "wagetypes/AssignmentFile.h"
 #include "wagetypes/PeriodWageTypes.h"
@@ -14,25 +16,22 @@ namespace {
 bool readBackup(CommandContext &context, WageTypeSheet &sheet) {
     QFile file(context.options.value(QStringLiteral("restore")));
     if (!file.open(QIODevice::ReadOnly)) {
-        context.fail(QStringLiteral("Die Sicherung „%1“ kann nicht gelesen werden: %2")
-                         .arg(file.fileName(), file.errorString()));
+        context.fail(KwpctlTexts::backupUnreadable(file.fileName(), file.errorString()));
         return false;
     }
     const AssignmentFile::Parsed backup = AssignmentFile::parse(QString::fromUtf8(file.readAll()));
     if (!backup.ok) {
-        context.fail(backup.error + QStringLiteral(" Es wurde nichts geschrieben."));
+        context.fail(backup.error + KwpctlTexts::nothingWritten());
         return false;
     }
-    if (!sheet.loadWageTypes(context.session.adocon.database(), context.messages))
+    if (!sheet.loadWageTypes(context.session.adocon().database(), context.messages))
         return false;
     QStringList unknown;
     for (const AssignmentFile::Entry &entry : backup.entries)
         if (sheet.rowOfKey(entry.key) < 0)
             unknown.append(entry.key);
     if (!unknown.isEmpty()) {
-        context.fail(QStringLiteral("Die Sicherung nennt Lohnarten, die es in der Lohndatenbank "
-                                    "nicht gibt: %1. Es wurde nichts geschrieben.")
-                         .arg(unknown.join(QStringLiteral(", "))));
+        context.fail(KwpctlTexts::backupUnknownWageTypes(unknown.join(QStringLiteral(", "))));
         return false;
     }
     for (const AssignmentFile::Entry &entry : backup.entries)
@@ -54,7 +53,7 @@ int wageTypes(CommandContext &context) {
     if (modes > 1 || !options.positionalArguments().isEmpty() ||
         (needsDatabase && !options.isSet(QStringLiteral("db"))) ||
         (options.isSet(QStringLiteral("clients")) && !options.isSet(QStringLiteral("unassigned"))))
-        return context.failUsage(QStringLiteral("Diese Angaben passen nicht zusammen."));
+        return context.failUsage(KwpctlTexts::optionsDoNotFit());
     QString keys, error;
     if (options.isSet(QStringLiteral("unassigned"))) {
         if (!context.openPayroll() || !context.clientKeys(keys))
@@ -69,27 +68,26 @@ int wageTypes(CommandContext &context) {
     // The log-on sets the server's % that the assignment's read lines split at.
     if (!context.logOn())
         return Failure;
-    const QString query = session.sqltext;
+    const QString query = session.sqltext();
     QString out;
 
     UserMessages &messages = context.messages;
-    const AssignmentChannel channel = gatewayChannel(session.gateway);
+    ErpServer &server = session.server();
 
     if (options.isSet(QStringLiteral("dump"))) {
         QList<AssignmentLines::Node> nodes;
-        if (!WageTypeSheet::listStored(channel, &nodes, nullptr, &error))
-            return context.fail(QStringLiteral("Die Zuordnung konnte nicht gelesen werden: ") +
-                                error);
+        if (!WageTypeSheet::listStored(server, &nodes, nullptr, &error))
+            return context.fail(KwpctlTexts::assignmentUnreadable() + error);
         QList<AssignmentFile::Entry> entries;
         for (const AssignmentLines::Node &node : nodes)
             if (node.hasValue)
                 entries.append({node.key, node.value});
         out = AssignmentFile::text(entries);
     } else if (options.isSet(QStringLiteral("restore"))) {
-        if (!sheet.save(channel, messages))
+        if (!sheet.save(server, messages))
             return Failure;
     } else {
-        if (!sheet.load(session.adocon.database(), channel, messages))
+        if (!sheet.load(session.adocon().database(), server, messages))
             return Failure;
         if (!sheet.unreadKeys().isEmpty())
             return context.fail(
@@ -97,7 +95,7 @@ int wageTypes(CommandContext &context) {
                                "ausgegeben."));
         if (options.isSet(QStringLiteral("unassigned"))) {
             const PeriodWageTypes occurring =
-                readPeriodWageTypes(session.adocon.database(), query, context.period(), keys);
+                readPeriodWageTypes(session.adocon().database(), query, context.period(), keys);
             if (!occurring.ok)
                 return context.fail(occurring.message, occurring.details);
             const QStringList missing = unassignedKeys(sheet, occurring.keys);

@@ -2,7 +2,7 @@
 
 #include "core/Session.h"
 #include "login/FMPass.h"
-#include "login/LoginSave.h"
+#include "login/LogonFlow.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -48,35 +48,16 @@ void LoginController::showFromMenu() {
 }
 
 void LoginController::save() {
-    // The run sends its records on the session's connection; a new log-on would replace it
-    // between two of them.
-    if (session_.exportRunning) {
-        session_.messages.tell(QStringLiteral(
-            "Eine neue Anmeldung ist nicht möglich, solange ein Export läuft: Der Export sendet "
-            "seine Sätze über die bestehende Verbindung zum ERP-Server. Bitte nach dem Ende des "
-            "Exports erneut „Anmelden“ drücken."));
-        return;
-    }
     FMPass *dialog = dialog_;
-    QString storeError;
-    const LogonResult result =
-        logOnAndStore(session_.gateway, session_.storedLogon, dialog->values(), &storeError);
-    switch (result.outcome) {
-    case LogonResult::Outcome::LoggedOn:
+    switch (LogonFlow(session_).fromDialog(dialog->values())) {
+    case LogonFlow::DialogNext::Hide:
         QCoreApplication::processEvents();
-        if (!storeError.isEmpty())
-            session_.messages.tell(storeError);
         if (dialog_)
             dialog_->hide();
         return;
-    case LogonResult::Outcome::NotReachable:
-        // The dialog stays as it is: the user may correct the server profile.
-        session_.messages.tell(result.message, QString(), result.details);
+    case LogonFlow::DialogNext::Stay:
         return;
-    case LogonResult::Outcome::BadValues:
-        session_.messages.tell(result.message);
-        return;
-    case LogonResult::Outcome::Rejected:
+    case LogonFlow::DialogNext::RetryPassword:
         if (!dialog_)
             return;
         dialog_->clearPassword();

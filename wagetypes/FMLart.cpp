@@ -1,5 +1,6 @@
 #include "wagetypes/FMLart.h"
 
+#include "gateway/ErpServer.h"
 #include "wagetypes/Categories.h"
 #include "wagetypes/DragIcon.h"
 #include "wagetypes/WageTypeTexts.h"
@@ -38,8 +39,8 @@ WageTypeGrid::WageTypeGrid(QWidget *parent)
 }
 
 bool WageTypeGrid::fromSource(const QDropEvent *event) const {
-    const auto *data = qobject_cast<const CategoryDragData *>(event->mimeData());
-    return source_ && data && data->sourceControl() == source_ &&
+    const auto *dragged = qobject_cast<const CategoryDragData *>(event->mimeData());
+    return source_ && dragged && dragged->sourceControl() == source_ &&
            source_->objectName() == QLatin1String("list1");
 }
 
@@ -82,7 +83,7 @@ void WageTypeGrid::dropEvent(QDropEvent *event) {
         emit cellDropped(row, column);
 }
 
-FMLart::FMLart(const QSqlDatabase &database, AssignmentChannel channel, UserMessages &messages,
+FMLart::FMLart(const QSqlDatabase &database, ErpServer &server, UserMessages &messages,
                QWidget *parent)
     : QWidget(parent, Qt::Window)
     , lalist(new WageTypeGrid(this))
@@ -91,7 +92,7 @@ FMLart::FMLart(const QSqlDatabase &database, AssignmentChannel channel, UserMess
     , AUSST(new QPushButton(QStringLiteral("Ausstieg"), this))
     , drag1(new QLabel(this))
     , database_(database)
-    , channel_(std::move(channel))
+    , server_(server)
     , messages_(messages)
     , sheet_(lalist->grid())
     , dragIcon_(categoryDragIcon()) {
@@ -188,13 +189,13 @@ FMLart::FMLart(const QSqlDatabase &database, AssignmentChannel channel, UserMess
 
 bool FMLart::Form_Load() {
     fillCategoryList(list1->grid());
-    return sheet_.load(database_, channel_, messages_);
+    return sheet_.load(database_, server_, messages_);
 }
 
 void FMLart::OK_Click() {
     if (saving_)
         return;
-    if (exportRunning_ && exportRunning_()) {
+    if (server_.isBusy()) {
         messages_.tell(WageTypeTexts::notWhileExporting());
         return;
     }
@@ -205,7 +206,7 @@ void FMLart::OK_Click() {
     OK->hide();
     // Once, so that the hidden button is repainted before the lines go out.
     QCoreApplication::processEvents();
-    const bool saved = sheet_.save(channel_, messages_);
+    const bool saved = sheet_.save(server_, messages_);
     saving_ = false;
     OK->show();
     if (saved)

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class ErpServer;
 class QLabel;
 class QPushButton;
 
@@ -72,7 +73,9 @@ private:
 class FMLart : public QWidget {
     Q_OBJECT
 public:
-    FMLart(const QSqlDatabase &database, AssignmentChannel channel, UserMessages &messages,
+    // Saving is refused while an export sends on the server's connection: the server may file
+    // the lines it takes by this assignment, and one batch must meet one.
+    FMLart(const QSqlDatabase &database, ErpServer &server, UserMessages &messages,
            QWidget *parent = nullptr);
 
     // Fills the category list and loads the wage types and their assignment. False when the
@@ -80,10 +83,6 @@ public:
     bool Form_Load();
 
     WageTypeSheet &sheet() { return sheet_; }
-
-    // Whether an export is running on the same server connection. Saving is then refused: the
-    // server may file the lines it takes by this assignment, and one batch must meet one.
-    void setExportRunning(std::function<bool()> running) { exportRunning_ = std::move(running); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -103,10 +102,9 @@ private:
     void assignByKey(int column);
 
     QSqlDatabase database_;
-    AssignmentChannel channel_;
+    ErpServer &server_;
     UserMessages &messages_;
     WageTypeSheet sheet_;
     QPixmap dragIcon_;
-    std::function<bool()> exportRunning_;
     bool saving_ = false;
 };

@@ -3,7 +3,7 @@
 #include "core/Conversions.h"
 #include "core/ListGridModel.h"
 #include "core/PayrollQuery.h"
-#include "gateway/ErpGateway.h"
+#include "gateway/ErpServer.h"
 #include "gateway/GetPiece.h"
 #include "wagetypes/Categories.h"
 #include "wagetypes/WageTypeTexts.h"
@@ -21,16 +21,11 @@ QString cellOf(const QString &text) {
 }
 
 QString failureDetails(const ServerAnswer &answer) {
-    return answer.details.isEmpty() ? answer.error
-                                    : answer.error + QLatin1Char(' ') + answer.details;
+    const LineFailure &failure = answer.failure();
+    return failure.details.isEmpty() ? failure.text
+                                     : failure.text + QLatin1Char(' ') + failure.details;
 }
 } // namespace
-
-AssignmentChannel gatewayChannel(ErpGateway &gateway) {
-    return {[&gateway](const QString &line) { return gateway.ServerExecuteChecked(line); },
-            [&gateway] { return gateway.logon.Connected; },
-            [&gateway](const QString &line) { return lineProblem(gateway.settings, line); }};
-}
 
 WageTypeSheet::WageTypeSheet(ListGridModel &lalist)
     : lalist_(lalist) {}
@@ -82,17 +77,16 @@ bool WageTypeSheet::loadWageTypes(const QSqlDatabase &db, UserMessages &messages
     return true;
 }
 
-bool WageTypeSheet::load(const QSqlDatabase &db, const AssignmentChannel &channel,
-                         UserMessages &messages) {
+bool WageTypeSheet::load(const QSqlDatabase &db, ErpServer &server, UserMessages &messages) {
     rows_.clear();
     lalist_.clear();
-    const ServerAnswer check = channel.execute(AssignmentLines::percentCheck());
-    if (!check.ok) {
+    const ServerAnswer check = server.ServerExecute(AssignmentLines::percentCheck());
+    if (!check.ok()) {
         messages.show(
             UserMessage{QString(), WageTypeTexts::percentUnanswered(), failureDetails(check)});
         return false;
     }
-    if (check.answer != QLatin1String("1")) {
+    if (*check != QLatin1String("1")) {
         messages.show(UserMessage{QString(), WageTypeTexts::percentNotSet(), QString()});
         return false;
     }
@@ -105,12 +99,12 @@ bool WageTypeSheet::load(const QSqlDatabase &db, const AssignmentChannel &channe
     for (Row &row : rows_) {
         QString fields[2];
         for (int f = 0; f < 2; ++f) {
-            const ServerAnswer answer = channel.execute(AssignmentLines::read(row.key, f + 1));
-            if (answer.ok) {
-                fields[f] = answer.answer;
+            const ServerAnswer answer = server.ServerExecute(AssignmentLines::read(row.key, f + 1));
+            if (answer.ok()) {
+                fields[f] = *answer;
                 continue;
             }
-            if (channel.isOpen && !channel.isOpen()) {
+            if (!server.isOpen()) {
                 rows_.clear();
                 messages.show(UserMessage{QString(), WageTypeTexts::connectionLost(),
                                           failureDetails(answer)});
@@ -180,23 +174,21 @@ void WageTypeSheet::setValue(int row, const QString &value) {
     lalist_.setHiddenText(row, value);
 }
 
-bool WageTypeSheet::save(const AssignmentChannel &channel, UserMessages &messages) {
+bool WageTypeSheet::save(ErpServer &server, UserMessages &messages) {
     // Every node to keep is written before anything is removed, so that a failure at any
     // line leaves each wage type with its old or its new assignment.
-    if (channel.lineProblem)
-        for (int i = 0; i < rows(); ++i) {
-            const QString assignment = value(i);
-            if (rows_.at(i).unread || assignment == noAssignment)
-                continue;
-            const QString problem =
-                channel.lineProblem(AssignmentLines::write(rows_.at(i).key, assignment));
-            if (!problem.isEmpty()) {
-                messages.show(UserMessage{
-                    QString(), WageTypeTexts::valueCannotTravel(rows_.at(i).key, problem),
-                    QString()});
-                return false;
-            }
+    for (int i = 0; i < rows(); ++i) {
+        const QString assignment = value(i);
+        if (rows_.at(i).unread || assignment == noAssignment)
+            continue;
+        const QString problem =
+            server.lineProblem(AssignmentLines::write(rows_.at(i).key, assignment));
+        if (!problem.isEmpty()) {
+            messages.show(UserMessage{
+                QString(), WageTypeTexts::valueCannotTravel(rows_.at(i).key, problem), QString()});
+            return false;
         }
+    }
     QSet<QString> keep;
     QSet<QString> written;
     int writtenCount = 0;
@@ -209,8 +201,9 @@ bool WageTypeSheet::save(const AssignmentChannel &channel, UserMessages &message
         const QString assignment = value(i);
         if (assignment == noAssignment)
             continue;
-        const ServerAnswer answer = channel.execute(AssignmentLines::write(row.key, assignment));
-        if (!answer.ok) {
+        const ServerAnswer answer =
+            server.ServerExecute(AssignmentLines::write(row.key, assignment));
+        if (!answer.ok()) {
             messages.show(UserMessage{QString(), WageTypeTexts::writeFailed(row.key, writtenCount),
                                       failureDetails(answer)});
             return false;
@@ -219,21 +212,20 @@ bool WageTypeSheet::save(const AssignmentChannel &channel, UserMessages &message
         written.insert(row.key);
         ++writtenCount;
     }
-    return removeUnwanted(channel, messages, keep, written);
+    return removeUnwanted(server, messages, keep, written);
 }
 
-bool WageTypeSheet::listStored(const AssignmentChannel &channel,
-                               QList<AssignmentLines::Node> *nodes, bool *topHasValue,
-                               QString *error) {
+bool WageTypeSheet::listStored(ErpServer &server, QList<AssignmentLines::Node> *nodes,
+                               bool *topHasValue, QString *error) {
     nodes->clear();
     QString after;
     for (bool first = true;; first = false) {
-        const ServerAnswer answer = channel.execute(AssignmentLines::listNodes(after, first));
-        if (!answer.ok) {
+        const ServerAnswer answer = server.ServerExecute(AssignmentLines::listNodes(after, first));
+        if (!answer.ok()) {
             *error = failureDetails(answer);
             return false;
         }
-        const AssignmentLines::NodeBatch batch = AssignmentLines::NodeBatch::parse(answer.answer);
+        const AssignmentLines::NodeBatch batch = AssignmentLines::NodeBatch::parse(*answer);
         if (!batch.ok) {
             *error = WageTypeTexts::badListing();
             return false;
@@ -247,12 +239,12 @@ bool WageTypeSheet::listStored(const AssignmentChannel &channel,
     }
 }
 
-bool WageTypeSheet::removeUnwanted(const AssignmentChannel &channel, UserMessages &messages,
+bool WageTypeSheet::removeUnwanted(ErpServer &server, UserMessages &messages,
                                    const QSet<QString> &keep, const QSet<QString> &written) {
     QList<AssignmentLines::Node> nodes;
     bool topHasValue = false;
     QString error;
-    if (!listStored(channel, &nodes, &topHasValue, &error)) {
+    if (!listStored(server, &nodes, &topHasValue, &error)) {
         messages.show(UserMessage{QString(), WageTypeTexts::cleanupFailed(), error});
         return false;
     }
@@ -268,8 +260,8 @@ bool WageTypeSheet::removeUnwanted(const AssignmentChannel &channel, UserMessage
     if (topHasValue)
         lines.append(AssignmentLines::clearTopValue());
     for (const QString &line : lines) {
-        const ServerAnswer answer = channel.execute(line);
-        if (!answer.ok) {
+        const ServerAnswer answer = server.ServerExecute(line);
+        if (!answer.ok()) {
             messages.show(
                 UserMessage{QString(), WageTypeTexts::cleanupFailed(), failureDetails(answer)});
             return false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/UserMessages.h"
-#include "gateway/ErpConnection.h"
 #include "wagetypes/AssignmentLines.h"
 
 #include <QList>
@@ -9,25 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
+class ErpServer;
 class ListGridModel;
-
-// The command channel as the assignment uses it.
-struct AssignmentChannel {
-    // Runs one line; on failure it has already told the user ("Ungültige Anfrage").
-    std::function<ServerAnswer(const QString &line)> execute;
-    // False once the connection is gone; empty: taken as open.
-    std::function<bool()> isOpen;
-    // Why a line cannot be sent as it is (a character outside the server's character set, a
-    // line longer than the server runs), or empty text; empty: every line is taken as sendable.
-    std::function<QString(const QString &line)> lineProblem;
-};
-
-class ErpGateway;
-// The channel of a session's gateway: ServerExecuteChecked, its Connected flag and the check of
-// a line against the gateway's character set and longest line.
-AssignmentChannel gatewayChannel(ErpGateway &gateway);
 
 // The wage-type assignment as the window holds it: one row per wage type of table Lohnart in
 // the wage-type grid (cells "LA", "Bezeichnung", "Zuord. Anzahl", "Zuord. Betrag"), and each
@@ -49,7 +31,7 @@ public:
     // Checks that the server's % holds the back-quote, reads table Lohnart, then the two
     // fields of every wage type. False when the window must not open; the user was told why.
     // Wage types whose fields could not be read are named in a message and loaded as unread.
-    bool load(const QSqlDatabase &db, const AssignmentChannel &channel, UserMessages &messages);
+    bool load(const QSqlDatabase &db, ErpServer &server, UserMessages &messages);
     // Only the wage types, every one without an assignment (the start of a restore).
     bool loadWageTypes(const QSqlDatabase &db, UserMessages &messages);
 
@@ -72,11 +54,11 @@ public:
     // Writes the rows to ^PERSP(1,20); see above. Every line is checked before the first is
     // sent: one that cannot be sent stops the save with nothing written. False when a line
     // failed: the user was told what was stored and what was not, and the rows are as they were.
-    bool save(const AssignmentChannel &channel, UserMessages &messages);
+    bool save(ErpServer &server, UserMessages &messages);
 
     // Every node directly under ^PERSP(1,20), in the server's order. False when a line failed
     // or its answer was not understood; *error then says why.
-    static bool listStored(const AssignmentChannel &channel, QList<AssignmentLines::Node> *nodes,
+    static bool listStored(ErpServer &server, QList<AssignmentLines::Node> *nodes,
                            bool *topHasValue, QString *error);
 
 private:
@@ -89,8 +71,8 @@ private:
     QString rowText(const Row &row, const QString &value) const;
     bool readWageTypes(const QSqlDatabase &db, UserMessages &messages);
     void fillGrid(const QList<QString> &values);
-    bool removeUnwanted(const AssignmentChannel &channel, UserMessages &messages,
-                        const QSet<QString> &keep, const QSet<QString> &written);
+    bool removeUnwanted(ErpServer &server, UserMessages &messages, const QSet<QString> &keep,
+                        const QSet<QString> &written);
 
     ListGridModel &lalist_;
     QList<Row> rows_;

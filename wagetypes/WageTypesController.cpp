@@ -14,9 +14,8 @@ void WageTypesController::open() {
         window_->activateWindow();
         return;
     }
-    auto *window = new FMLart(dependencies_.database(), dependencies_.channel,
+    auto *window = new FMLart(dependencies_.database(), *dependencies_.server,
                               *dependencies_.messages, mainWindow_);
-    window->setExportRunning(dependencies_.exportRunning);
     if (!window->Form_Load()) {
         delete window;
         return;

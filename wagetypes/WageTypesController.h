@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class ErpServer;
 class FMLart;
 class QWidget;
 
@@ -20,10 +21,8 @@ class WageTypesController : public QObject {
 public:
     struct Dependencies {
         std::function<QSqlDatabase()> database; // the payroll database
-        AssignmentChannel channel;
+        ErpServer *server = nullptr;
         UserMessages *messages = nullptr;
-        // Whether an export runs on the channel (saving then waits); empty: never.
-        std::function<bool()> exportRunning;
     };
 
     WageTypesController(QWidget *mainWindow, Dependencies dependencies);

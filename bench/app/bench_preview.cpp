@@ -41,7 +41,7 @@ double heapMiB() {
 }
 
 QString statement(const Session &session) {
-    return substituteQuery(session.sqltext, period, clients).text;
+    return substituteQuery(session.sqltext(), period, clients).text;
 }
 
 void print(const QString &line) {
@@ -49,7 +49,7 @@ void print(const QString &line) {
 }
 
 int bare(Session &session) {
-    QSqlQuery query(session.adocon.database());
+    QSqlQuery query(session.adocon().database());
     query.setForwardOnly(true);
     QElapsedTimer timer;
     timer.start();
@@ -101,7 +101,7 @@ int refresh(Session &session, const PayrollSource &source) {
 int widget(Session &session) {
     QList<QStringList> rows;
     {
-        QSqlQuery query(session.adocon.database());
+        QSqlQuery query(session.adocon().database());
         query.setForwardOnly(true);
         query.exec(statement(session));
         while (query.next()) {
@@ -197,19 +197,19 @@ int main(int argc, char *argv[]) {
     const QStringList args = app.arguments();
     StderrMessages messages;
     Session session(messages);
-    session.today = [] { return QDate(2024, 3, 15); };
+    session.setToday([] { return QDate(2024, 3, 15); });
 
     if (args.size() == 3) {
         QDir::setCurrent(QFileInfo(args.at(2)).path());
         const PayrollSource source{PayrollSource::Kind::Sqlite, args.at(2)};
-        if (!session.adocon.open(source).ok)
+        if (!session.adocon().open(source).ok)
             return 1;
-        session.sqltext = readQueryFile().text;
+        session.setSqltext(readQueryFile().text);
         if (args.at(1) == QLatin1String("bare"))
             return bare(session);
         if (args.at(1) == QLatin1String("widget"))
             return widget(session);
-        session.adocon.close();
+        session.adocon().close();
         return refresh(session, source);
     }
 

@@ -5,7 +5,7 @@
 #include "export/ExportOrigin.h"
 #include "export/ExportRun.h"
 #include "export/ExportWindowView.h"
-#include "export/RecordCheck.h"
+#include "gateway/RecordStream.h"
 #include "gateway/ServerProfile.h"
 #include "tests/support/DelayProxy.h"
 #include "tests/support/ErpServerFixture.h"
@@ -143,8 +143,8 @@ class TimedJournal : public ExportReport {
 public:
     explicit TimedJournal(const Session &session)
         : journal(session) {}
-    bool begin(const ExportSelection &selection, const QString &query, QString *error) override {
-        return journal.begin(selection, query, error);
+    Result<void> begin(const ExportSelection &selection, const QString &query) override {
+        return journal.begin(selection, query);
     }
     void lineTaken(const ReportRow &row) override {
         timer.start();
@@ -157,6 +157,37 @@ public:
     ExportJournal journal;
     QElapsedTimer timer;
     qint64 lineNs = 0;
+};
+
+// The logged-on connection, the time of its lines counted: where the channel's time goes when
+// records go one at a time (in flight they do not go through here).
+class TimedConnection : public ErpConnection {
+public:
+    TimedConnection(std::unique_ptr<ErpConnection> wrapped, qint64 &ns)
+        : inner(std::move(wrapped))
+        , ns_(ns) {}
+    ServerAnswer run(const QString &line) override {
+        timer_.start();
+        ServerAnswer answer = inner->run(line);
+        ns_ += timer_.nsecsElapsed();
+        return answer;
+    }
+    ServerAnswer logOn(const QString &company, const QString &branch,
+                       const QString &password) override {
+        return inner->logOn(company, branch, password);
+    }
+    void close() override { inner->close(); }
+    bool isOpen() const override { return inner->isOpen(); }
+    std::unique_ptr<RecordStream> recordsInFlight(int window) override {
+        return inner->recordsInFlight(window);
+    }
+    LineChannel *serviceChannel() override { return inner->serviceChannel(); }
+
+    std::unique_ptr<ErpConnection> inner;
+
+private:
+    qint64 &ns_;
+    QElapsedTimer timer_;
 };
 
 // One export in this process; prints "lines seconds peakGrowthMiB loopUs channelUs journalUs
@@ -174,38 +205,37 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
     StderrMessages messages;
     Session session(messages);
     QTemporaryDir profiles;
-    session.gateway.settings.profileDirectory = profiles.path();
-    session.gateway.settings.security.caFile = server.dir() + QStringLiteral("/ca.pem");
+    session.server().settings().profileDirectory = profiles.path();
+    session.server().settings().security.caFile = server.dir() + QStringLiteral("/ca.pem");
     std::unique_ptr<DelayProxy> proxy;
     if (delayMs >= 0)
         proxy = std::make_unique<DelayProxy>(server.port(), delayMs);
-    session.gateway.settings.recordsInFlight = window;
+    session.server().settings().recordsInFlight = window;
     ServerProfile target{ServerProfile::Kind::Cache, QStringLiteral("127.0.0.1"),
                          QString::number(proxy ? proxy->port() : server.port())};
     target.tls = tls;
     if (!writeServerProfile(profiles.filePath(QStringLiteral("bench.mco")), target, nullptr))
         return 2;
-    QString error;
     const LogonResult logon =
-        session.gateway.LogOn(ErpServerFixture::demoUser(QStringLiteral("bench")));
-    error = logon.message + logon.details;
-    if (logon.outcome != LogonResult::Outcome::LoggedOn ||
-        !session.adocon.open({PayrollSource::Kind::Sqlite, db}).ok) {
-        QTextStream(stderr) << "connect: " << error << Qt::endl;
+        session.server().LogOn(ErpServerFixture::demoUser(QStringLiteral("bench")));
+    if (!logon.ok() || !session.adocon().open({PayrollSource::Kind::Sqlite, db}).ok) {
+        QTextStream(stderr) << "connect: "
+                            << (logon.ok() ? QString()
+                                           : logon.failure().text + logon.failure().details)
+                            << Qt::endl;
         return 2;
     }
-    session.sqltext = readQueryFile(QStringLiteral(KWP_SOURCE_DIR "/demo/kwp1.sql")).text;
+    session.setSqltext(readQueryFile(QStringLiteral(KWP_SOURCE_DIR "/demo/kwp1.sql")).text);
     const qint64 servingPid =
-        session.gateway.ServerExecuteChecked(QStringLiteral("S P0=$J")).answer.toLongLong();
+        session.server().ServerExecute(QStringLiteral("S P0=$J")).valueOr(QString()).toLongLong();
 
     QWidget mainWindow;
     mainWindow.show();
     ExportWindowView view(&mainWindow);
     view.showWindow();
-    const RecordCheck check = RecordCheck::forServer(session.gateway.settings.charset);
     // The journal is on, as in every run of the program.
     QTemporaryDir journals;
-    session.journalDirectory = journals.path();
+    session.setJournalDirectory(journals.path());
     TimedJournal journal(session);
     // Where the time goes: the message loop (repainting the meter) and the channel.
     qint64 loopNs = 0;
@@ -216,16 +246,10 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
         QCoreApplication::processEvents();
         loopNs += part.nsecsElapsed();
     });
-    ExportRun run(check, view, origin, messages,
-                  {[&](const QString &line) {
-                       part.start();
-                       ServerAnswer answer = session.gateway.ServerExecuteChecked(line);
-                       channelNs += part.nsecsElapsed();
-                       return answer;
-                   },
-                   &journal, usableLineLength(session.gateway.settings),
-                   [&] { return session.gateway.logon.connection.get(); }, window,
-                   [&](const ServerAnswer &failed) { session.gateway.ServerFailed(failed); }});
+    LogonRecord timed = session.server().release();
+    timed.connection = std::make_unique<TimedConnection>(std::move(timed.connection), channelNs);
+    session.server().adopt(std::move(timed));
+    ExportRun run(session, view, origin, &journal);
     QCoreApplication::processEvents();
     // Growth: the peak during the export over what was resident when it started.
     resetPeak();
@@ -234,8 +258,7 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
     const CpuTime clientBefore = ownCpu();
     QElapsedTimer timer;
     timer.start();
-    const ExportRun::Outcome outcome =
-        run.run(session.adocon.database(), session.sqltext, ExportRun::countLines);
+    const ExportRun::Outcome outcome = run.run(ExportRun::countLines);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const CpuTime serverAfter = processCpu(servingPid);
     const CpuTime clientAfter = ownCpu();
@@ -245,7 +268,8 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
     }
     const double lines = double(qMax<qint64>(1, run.linesTaken()));
     const double growth = peakMiB() - before;
-    const double checkUs = checkPassUs(session.adocon.database(), session.sqltext, check);
+    const double checkUs = checkPassUs(session.adocon().database(), session.sqltext(),
+                                       RecordCheck::forServer(session.server().settings().charset));
     print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
               .arg(run.linesTaken())
               .arg(seconds)
@@ -258,7 +282,7 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
               .arg((clientAfter.user - clientBefore.user) / lines)
               .arg((clientAfter.system - clientBefore.system) / lines)
               .arg(checkUs));
-    session.gateway.ServerDisconnect();
+    session.server().ServerLogout();
     return 0;
 }
 

@@ -7,7 +7,7 @@
 // per record, against the rate of (d). Run pinned to CPU 0 (client and server) and unpinned,
 // each in the clear and over TLS; prints (c) against the limit 1 / (a + d), over TLS
 // 1 / (b' + d).
-#include "gateway/ErpGateway.h"
+#include "gateway/ErpServer.h"
 #include "gateway/GatewaySettings.h"
 #include "gateway/LineClient.h"
 #include "gateway/ServerCharset.h"
@@ -35,13 +35,13 @@
 namespace {
 // The benchmark's one session with the server.
 StderrMessages messages;
-ErpGateway channel(messages);
+ErpServer channel(messages);
 
 QString ServerExecute(const QString &line) {
-    return channel.ServerExecute(line);
+    return channel.ServerExecute(line).valueOr(QString());
 }
 ServerAnswer ServerExecuteChecked(const QString &line) {
-    return channel.ServerExecuteChecked(line);
+    return channel.ServerExecute(line);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -174,27 +174,29 @@ public:
                              QString::number(m_port)};
         target.tls = tls;
         writeServerProfile(m_dir.path() + QStringLiteral("/bench.mco"), target, nullptr);
-        channel.settings.security.caFile = m_dir.path() + QStringLiteral("/ca.pem");
+        channel.settings().security.caFile = m_dir.path() + QStringLiteral("/ca.pem");
         m_security.tls = tls;
-        m_security.caFile = channel.settings.security.caFile;
-        channel.settings.profileDirectory = m_dir.path();
+        m_security.caFile = channel.settings().security.caFile;
+        channel.settings().profileDirectory = m_dir.path();
         // The listener may need a moment after printing its PID.
         QString error;
         for (int attempt = 0; attempt < 50; ++attempt) {
             // The import works in the user's context: the demo user logs on first.
-            if (channel.ConnectByProfile(QStringLiteral("bench"), &error) &&
-                !channel
-                     .CheckServerPassword(QStringLiteral("1"), QStringLiteral("0"),
-                                          QStringLiteral("demo"))
-                     .isEmpty())
+            const LogonResult logon = channel.LogOn({QStringLiteral("bench"),
+                                                     QStringLiteral("1"),
+                                                     QStringLiteral("0"),
+                                                     QStringLiteral("demo"),
+                                                     {}});
+            if (logon.ok())
                 return true;
+            error = logon.failure().text + QLatin1Char(' ') + logon.failure().details;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
     ~DemoServer() {
-        channel.ServerDisconnect();
+        channel.ServerLogout();
         if (m_started) {
             QProcess script;
             script.start(sourceDir() + QStringLiteral("/demo/erp-server"),
@@ -226,9 +228,9 @@ double inProcess(long first, long count) {
     const QString buildOnly = loop.arg(first + count).arg(first + 2 * count - 1).arg(build, "");
     const ServerAnswer full = ServerExecuteChecked(withXecute);
     const ServerAnswer building = ServerExecuteChecked(buildOnly);
-    if (!full.ok || !building.ok)
+    if (!full.ok() || !building.ok())
         return -1;
-    return (full.answer.toDouble() - building.answer.toDouble()) / count;
+    return (full->toDouble() - building->toDouble()) / count;
 }
 
 // The CPU time a process has used, user and system, in microseconds (from /proc).
@@ -397,7 +399,7 @@ void runAll(const char *title, bool tls) {
     msm.close();
 
     // What the client itself spends on a line of (c): building, encoding, decoding.
-    const auto charset = ServerCharset::byName(channel.settings.charset);
+    const auto charset = ServerCharset::byName(channel.settings().charset);
     QByteArray encoded;
     QString decoded;
     const double e = perCall([&](long i) {
@@ -448,7 +450,7 @@ void setCpus(bool pinned) {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    channel.settings.answerTimeoutMs = 120000;
+    channel.settings().answerTimeoutMs = 120000;
     // The server inherits the affinity of this process, so pin before starting it.
     setCpus(true);
     runAll("pinned to CPU 0 (client and server):", false);

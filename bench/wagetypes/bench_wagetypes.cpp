@@ -1,4 +1,4 @@
-#include "gateway/ErpGateway.h"
+#include "gateway/ErpServer.h"
 #include "tests/support/ErpServerFixture.h"
 #include "wagetypes/AssignmentLines.h"
 #include "wagetypes/FMLart.h"
@@ -49,10 +49,10 @@ double milliseconds(const std::function<void()> &work) {
 
 // The benchmark's one session with the server.
 StderrMessages messages;
-ErpGateway gateway(messages);
+ErpServer gateway(messages);
 
 void mustRun(const QString &line) {
-    if (!gateway.ServerExecuteChecked(line).ok)
+    if (!gateway.ServerExecute(line).ok())
         fail(QStringLiteral("line failed: ") + line);
 }
 } // namespace
@@ -69,13 +69,14 @@ int main(int argc, char *argv[]) {
     if (!server.writeProfile(dir.path(), QStringLiteral("bench"),
                              ErpServerFixture::ProfileKind::Cache))
         fail(QStringLiteral("cannot write the profile"));
-    QString error;
-    if (!gateway.ConnectByProfile(QStringLiteral("bench"), &error))
-        fail(error);
-    if (gateway
-            .CheckServerPassword(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo"))
-            .isEmpty())
-        fail(QStringLiteral("the demo user's log-on failed"));
+    const LogonResult logon = gateway.LogOn({QStringLiteral("bench"),
+                                             QStringLiteral("1"),
+                                             QStringLiteral("0"),
+                                             QStringLiteral("demo"),
+                                             {}});
+    if (!logon.ok())
+        fail(QStringLiteral("the demo user's log-on failed: ") + logon.failure().text +
+             QLatin1Char(' ') + logon.failure().details);
     mustRun(QStringLiteral("S %=\"`\""));
 
     QStringList keys;
@@ -102,10 +103,8 @@ int main(int argc, char *argv[]) {
                             " S ^PERSP(1,20,i)=(i#17+1)_\"`\"_(i#13+1)";
 
     WageTypesController controller(
-        nullptr, {[] { return QSqlDatabase::database(QStringLiteral("lohnart")); },
-                  gatewayChannel(gateway),
-                  &messages,
-                  {}});
+        nullptr,
+        {[] { return QSqlDatabase::database(QStringLiteral("lohnart")); }, &gateway, &messages});
 
     QList<double> bareReads, opens, bareWrites, saves;
     for (int round = 0; round < rounds; ++round) {
@@ -131,7 +130,7 @@ int main(int argc, char *argv[]) {
                 mustRun(AssignmentLines::write(keys.at(row), window->sheet().value(row)));
         }));
         saves.append(milliseconds([&] {
-            if (!window->sheet().save(gatewayChannel(gateway), messages))
+            if (!window->sheet().save(gateway, messages))
                 fail(QStringLiteral("the save failed"));
         }));
         window->close();
@@ -152,6 +151,6 @@ int main(int argc, char *argv[]) {
     report("open the window:", median(opens), "bare round trips, 2 reads each:", median(bareReads));
     report("save (Speichern):", median(saves),
            "bare round trips, 1 write each:", median(bareWrites));
-    gateway.ServerDisconnect();
+    gateway.ServerLogout();
     return 0;
 }

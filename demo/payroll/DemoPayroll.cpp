@@ -246,10 +246,10 @@ bool run(QSqlDatabase &db, const QString &statement, DemoResult &result) {
 // Collects rows and sends them as multi-row inserts.
 class Inserter {
 public:
-    Inserter(QSqlDatabase &db, QString table, DemoResult &result)
-        : db(db)
-        , table(std::move(table))
-        , result(result) {}
+    Inserter(QSqlDatabase &database, QString tableName, DemoResult &outcome)
+        : db(database)
+        , table(std::move(tableName))
+        , result(outcome) {}
     bool add(const QString &values) {
         rows.append(QLatin1Char('(') + values + QLatin1Char(')'));
         return rows.size() < 500 || flush();

@@ -2,6 +2,7 @@
 
 #include "about/frmAbout.h"
 #include "app/FMStart.h"
+#include "core/Session.h"
 #include "export/PreviewTotalsWindow.h"
 #include "export/ProtocolsWindow.h"
 #include "export/kwpexport.h"
@@ -36,7 +37,7 @@ std::unique_ptr<QWidget> buildWindow(const QString &name, Session &session,
     if (name == QLatin1String("FMPass"))
         return std::make_unique<FMPass>();
     if (name == QLatin1String("FMLart")) {
-        auto wageTypes = std::make_unique<FMLart>(QSqlDatabase(), AssignmentChannel{}, messages);
+        auto wageTypes = std::make_unique<FMLart>(QSqlDatabase(), session.server(), messages);
         fillCategoryList(wageTypes->findChild<ListGrid *>(QStringLiteral("list1"))->grid());
         ListGridModel &lalist = wageTypes->findChild<ListGrid *>(QStringLiteral("lalist"))->grid();
         lalist.addRow(QStringLiteral("100;Gehalt;;"));

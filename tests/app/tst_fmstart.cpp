@@ -27,7 +27,7 @@ struct Started {
     explicit Started(const PayrollSource &source, const QDate &today = QDate(2024, 3, 15))
         : session(messages)
         , window(session, source) {
-        session.today = [today] { return today; };
+        session.setToday([today] { return today; });
         window.setServerHooks({[this] {
                                    ++logins;
                                    return loginSucceeds;
@@ -85,9 +85,11 @@ void TestFMStart::startupSequence() {
     DemoFolder demo;
     Started s(sqlite(demo.databasePath()));
     RecordedMessages &messages = s.messages;
-    s.session.logon().CompanyNo = "12";
-    s.session.logon().BranchNo = "3";
-    s.session.logon().UserName = "Anna Müller";
+    LogonRecord logon;
+    logon.CompanyNo = "12";
+    logon.BranchNo = "3";
+    logon.UserName = "Anna Müller";
+    s.session.server().adopt(std::move(logon));
     QVERIFY(s.window.Form_Load());
     QCOMPARE(messages.messages.size(), 0);
     QCOMPARE(s.logins, 1);
@@ -120,8 +122,8 @@ void TestFMStart::startupSequence() {
     QCOMPARE(s.window.previewRecords(), qint64(list1.rows()));
     QCOMPARE(column(list1, 1), (QSet<QString>{"3", "999"}));
     QCOMPARE(column(list1, 4), QSet<QString>{"202402"});
-    QVERIFY(!s.session.sqltext.isEmpty());
-    QVERIFY(s.session.sqltext.endsWith("\r\n"));
+    QVERIFY(!s.session.sqltext().isEmpty());
+    QVERIFY(s.session.sqltext().endsWith("\r\n"));
     const QRegularExpression date("^\\d\\d\\.\\d\\d\\.\\d{4}$");
     QVERIFY(date.match(list1.cellText(0, 7)).hasMatch());
     QVERIFY(list1.cellText(0, 18).contains(','));
@@ -204,7 +206,7 @@ void TestFMStart::sqlErrorKeepsPreview() {
     RecordedMessages &messages = s.messages;
     QVERIFY(s.window.Form_Load());
     const int rows = s.list1()->grid().rows();
-    s.session.sqltext = "select * from NoSuchTable where $$PERIODE$$ in ($$MANDANT$$)\r\n";
+    s.session.setSqltext("select * from NoSuchTable where $$PERIODE$$ in ($$MANDANT$$)\r\n");
     QVERIFY(!s.window.refresh1());
     QCOMPARE(messages.messages.size(), 1);
     QVERIFY(messages.messages.first().text.contains("Vorschau"));
@@ -256,7 +258,7 @@ void TestFMStart::startupFailures() {
     if (fault != "placeholder")
         QVERIFY(!messages.messages.first().details.isEmpty());
     QCOMPARE(s.logouts, 1);
-    QVERIFY(!s.session.adocon.isOpen());
+    QVERIFY(!s.session.adocon().isOpen());
 }
 
 void TestFMStart::failedLogin() {
@@ -268,7 +270,7 @@ void TestFMStart::failedLogin() {
     QCOMPARE(s.logouts, 1);
     QCOMPARE(s.endCodes.size(), 1);
     QCOMPARE(messages.messages.size(), 0);
-    QVERIFY(!s.session.adocon.isOpen());
+    QVERIFY(!s.session.adocon().isOpen());
     QCOMPARE(s.window.windowTitle(), QStringLiteral("KORVEX KWP-Import"));
 }
 
@@ -320,7 +322,7 @@ void TestFMStart::endings() {
     QCOMPARE(s.endCodes, QList<int>{0});
     QCOMPARE(s.logouts, logouts);
     // The button leaves at once: the database is not closed by the window.
-    QCOMPARE(s.session.adocon.isOpen(), how == "button");
+    QCOMPARE(s.session.adocon().isOpen(), how == "button");
 }
 
 void TestFMStart::menuAndCommands() {

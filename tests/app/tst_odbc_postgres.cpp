@@ -83,7 +83,7 @@ void TestOdbcPostgres::sameStartupAndPreviewAsSqlite() {
     auto startOn = [&messages](const PayrollSource &source, QStringList *periods,
                                QStringList *clients, QStringList *rows) {
         Session session(messages);
-        session.today = [] { return QDate(2024, 3, 15); };
+        session.setToday([] { return QDate(2024, 3, 15); });
         FMStart window(session, source);
         window.setEndProgram([](int) {});
         if (!window.Form_Load())

@@ -71,8 +71,8 @@ void TestKwpctlPreview::sameRowsAsTheGrid() {
 
     RecordedMessages messages;
     Session session(messages);
-    QVERIFY(session.adocon.open({PayrollSource::Kind::Sqlite, demo.databasePath()}).ok);
-    session.sqltext = readQueryFile().text;
+    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, demo.databasePath()}).ok);
+    session.setSqltext(readQueryFile().text);
     ListGridModel list1;
     QVERIFY(FillList(session, list1, period, keys).ok);
     QVERIFY(list1.rows() > 0);

@@ -239,8 +239,8 @@ void TestPayrollQuery::iniConnection() {
     }
     QVERIFY2(source.problem.contains(problem), qPrintable(source.problem));
     QVERIFY(source.problem.contains(path));
-    PayrollConnection adocon; // refuses to open without asking a driver
-    const OpenResult opened = adocon.open(source);
+    PayrollConnection connection; // refuses to open without asking a driver
+    const OpenResult opened = connection.open(source);
     QVERIFY(!opened.ok);
     QCOMPARE(opened.error, source.problem);
 }

@@ -56,10 +56,10 @@ void ProgramIniTest::settingsReachSession() {
     RecordedMessages messages;
     Session session(messages);
     ini.applyTo(session);
-    QCOMPARE(session.gateway.settings.charset, QStringLiteral("iso-8859-1"));
-    QCOMPARE(session.gateway.settings.maxLineLength, 4096);
-    QCOMPARE(session.gateway.settings.recordsInFlight, 0);
-    QCOMPARE(session.journalDirectory, QStringLiteral("/srv/journal"));
+    QCOMPARE(session.server().settings().charset, QStringLiteral("iso-8859-1"));
+    QCOMPARE(session.server().settings().maxLineLength, 4096);
+    QCOMPARE(session.server().settings().recordsInFlight, 0);
+    QCOMPARE(session.journalDirectory(), QStringLiteral("/srv/journal"));
     // The test runs under de_DE: the pinned locale wins.
     QCOMPARE(regionalLocale().name(), QStringLiteral("de_AT"));
     QLocale::setDefault(QLocale::system());

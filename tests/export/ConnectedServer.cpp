@@ -6,7 +6,7 @@ ConnectedServer::ConnectedServer()
     : session(messages) {
     qunsetenv("windir");
     qunsetenv("KWP_PROFILE_DIR");
-    session.gateway.settings.profileDirectory = profiles_.path();
+    session.server().settings().profileDirectory = profiles_.path();
     fixture_ = std::make_unique<ErpServerFixture>();
     if (!fixture_->isRunning()) {
         error_ = fixture_->error();
@@ -19,26 +19,27 @@ ConnectedServer::ConnectedServer()
     }
     // The demo user, as the program logs on: the import works in the user's context.
     const LogonResult logon =
-        session.gateway.LogOn(ErpServerFixture::demoUser(QStringLiteral("test")));
-    if (logon.outcome != LogonResult::Outcome::LoggedOn) {
-        error_ = QStringLiteral("log-on failed: ") + logon.message + logon.details;
+        session.server().LogOn(ErpServerFixture::demoUser(QStringLiteral("test")));
+    if (!logon) {
+        error_ = QStringLiteral("log-on failed: ") + logon.failure().text + logon.failure().details;
         return;
     }
     const QueryFileText query =
         readQueryFile(ErpServerFixture::sourceDir() + QStringLiteral("/demo/kwp1.sql"));
     if (!query.ok)
         error_ = query.error;
-    session.sqltext = query.text;
+    session.setSqltext(query.text);
 }
 
 ConnectedServer::~ConnectedServer() {
-    session.gateway.ServerDisconnect();
+    session.server().ServerLogout();
 }
 
 int ConnectedServer::receivedOnChannel() {
-    return session.gateway
-        .ServerExecuteChecked(QStringLiteral("S P0=$G(%BRKWP(\"n\")) W:$F($ZV,\"MSM\") P0"))
-        .answer.toInt();
+    return session.server()
+        .ServerExecute(QStringLiteral("S P0=$G(%BRKWP(\"n\")) W:$F($ZV,\"MSM\") P0"))
+        .valueOr(QString())
+        .toInt();
 }
 
 int ConnectedServer::storedInLastBatch() {

@@ -11,11 +11,10 @@
 StandInExport::StandInExport()
     : session(messages)
     , payroll(data.filePath(QStringLiteral("payroll.db")))
-    , view(&mainWindow)
-    , check(RecordCheck::forServer(session.gateway.settings.charset)) {
+    , view(&mainWindow) {
     auto connection = std::make_unique<StandInConnection>();
     server = connection.get();
-    LogonRecord &logon = session.gateway.logon;
+    LogonRecord logon;
     logon.connection = std::move(connection);
     logon.Connected = true;
     logon.ProfileName = QStringLiteral("test");
@@ -23,34 +22,30 @@ StandInExport::StandInExport()
     logon.BranchNo = QStringLiteral("0");
     logon.UserId = QStringLiteral("DEMO");
     logon.UserName = QStringLiteral("Demo Benutzer");
-    session.journalDirectory = data.filePath(QStringLiteral("journal"));
+    session.server().adopt(std::move(logon));
+    session.setJournalDirectory(data.filePath(QStringLiteral("journal")));
     const QueryFileText query =
         readQueryFile(ErpServerFixture::sourceDir() + QStringLiteral("/demo/kwp1.sql"));
     if (!query.ok)
         qWarning("query file: %s", qPrintable(query.error));
-    session.sqltext = query.text;
-    exporter.execute = [this](const QString &line) {
-        return session.gateway.ServerExecuteChecked(line);
-    };
-    exporter.connection = server;
+    session.setSqltext(query.text);
     mainWindow.show();
 }
 
 StandInExport::~StandInExport() {
-    session.adocon.close();
+    session.adocon().close();
 }
 
 ExportRun::Outcome StandInExport::run(qint64 reccount) {
     if (!payroll.error().isEmpty())
         qWarning("payroll file: %s", qPrintable(payroll.error()));
-    const OpenResult opened = session.adocon.open({PayrollSource::Kind::Sqlite, payroll.path()});
+    const OpenResult opened = session.adocon().open({PayrollSource::Kind::Sqlite, payroll.path()});
     if (!opened.ok)
         qWarning("adocon: %s", qPrintable(opened.error));
     if (reccount == -2)
         reccount = payroll.expectedRecords().size();
-    const ExportRun::Outcome outcome =
-        exporter.run(check, view, messages, session.adocon.database(), session.sqltext, reccount);
-    session.adocon.close();
+    const ExportRun::Outcome outcome = exporter.run(session, view, reccount);
+    session.adocon().close();
     return outcome;
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/Session.h"
 #include "export/ExportWindowView.h"
-#include "export/RecordCheck.h"
 #include "tests/export/PayrollFile.h"
 #include "tests/support/RecordedMessages.h"
 #include "tests/support/StandInConnection.h"
@@ -13,7 +12,7 @@
 
 // An export without a MUMPS engine: a session logged on as the demo user to a stand-in
 // connection, the demo query, an empty payroll file and the window "Export läuft". The run
-// goes through the session's gateway as the program's does.
+// goes through the session's ERP server as the program's does.
 class StandInExport {
 public:
     StandInExport();
@@ -40,6 +39,5 @@ public:
     PayrollFile payroll;
     QWidget mainWindow;
     ExportWindowView view;
-    RecordCheck check;
     TestExportRun exporter;
 };

@@ -1,6 +1,5 @@
 #include "export/ExportJournal.h"
 #include "export/ExportRun.h"
-#include "export/RecordCheck.h"
 #include "gateway/ServerProfile.h"
 #include "tests/export/ConnectedServer.h"
 #include "tests/export/NoProgressView.h"
@@ -222,8 +221,7 @@ void ExportFlightTest::stopsInTheProgram() {
     QFETCH(int, outcome);
     server_->fixture().killGlobal("^KWPTEST");
     Session &session = server_->session;
-    QVERIFY(session.adocon.open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok);
-    const RecordCheck check = RecordCheck::forServer(session.gateway.settings.charset);
+    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok);
     NoProgressView view;
     TestExportRun run;
     // The first turn comes before the rows; row 99 has the 100th.
@@ -232,25 +230,15 @@ void ExportFlightTest::stopsInTheProgram() {
             return true;
         if (!databaseCloses)
             return false;
-        session.adocon.close();
+        session.adocon().close();
         return true;
     };
     run.selection = {QStringLiteral("3"), QStringLiteral("202403")};
-    run.execute = [&session](const QString &line) {
-        return session.gateway.ServerExecuteChecked(line);
-    };
-    run.maxLineLength = usableLineLength(session.gateway.settings);
-    run.connection = session.gateway.logon.connection.get();
     run.recordsInFlight = 16;
-    run.recordFailed = [&session](const ServerAnswer &failed) {
-        session.gateway.ServerFailed(failed);
-    };
-    QCOMPARE(int(run.run(check, view, server_->messages, session.adocon.database(), session.sqltext,
-                         ExportRun::countLines)),
-             outcome);
+    QCOMPARE(int(run.run(session, view, ExportRun::countLines)), outcome);
     QCOMPARE(run.end.linesTaken, 98);
     QCOMPARE(server_->storedInLastBatch(), 98);
-    session.adocon.close();
+    session.adocon().close();
 }
 
 void ExportFlightTest::sharedLogOnRunsSideBySide_data() {
@@ -282,36 +270,25 @@ void ExportFlightTest::sharedLogOnRunsSideBySide() {
     TestExportRun runs[2];
     for (int i = 0; i < 2; ++i) {
         Session &session = i ? second : first;
-        session.gateway.settings.profileDirectory = server_->profileDir();
-        QCOMPARE(session.gateway.LogOn(ErpServerFixture::demoUser(profile)).outcome,
-                 LogonResult::Outcome::LoggedOn);
-        QVERIFY(session.adocon.open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok);
-        session.sqltext = server_->session.sqltext;
-        TestExportRun &run = runs[i];
-        run.selection = {QStringLiteral("3"), QStringLiteral("202403")};
-        run.execute = [&session](const QString &line) {
-            return session.gateway.ServerExecuteChecked(line);
-        };
-        run.maxLineLength = usableLineLength(session.gateway.settings);
-        run.connection = session.gateway.logon.connection.get();
-        run.recordsInFlight = inFlight;
-        run.recordFailed = [&session](const ServerAnswer &failed) {
-            session.gateway.ServerFailed(failed);
-        };
+        session.server().settings().profileDirectory = server_->profileDir();
+        QVERIFY(session.server().LogOn(ErpServerFixture::demoUser(profile)).ok());
+        QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok);
+        session.setSqltext(server_->session.sqltext());
+        runs[i].selection = {QStringLiteral("3"), QStringLiteral("202403")};
+        runs[i].recordsInFlight = inFlight;
     }
     // The first run's serving process, to tell its progress record from others of the log-on.
-    const QByteArray firstPid =
-        first.gateway.ServerExecuteChecked(QStringLiteral("S P0=$J W:$F($ZV,\"MSM\") P0"))
-            .answer.toLatin1();
-    const RecordCheck check = RecordCheck::forServer(first.gateway.settings.charset);
+    const QByteArray firstPid = first.server()
+                                    .ServerExecute(QStringLiteral("S P0=$J W:$F($ZV,\"MSM\") P0"))
+                                    .valueOr(QString())
+                                    .toLatin1();
     NoProgressView view;
     ExportRun::Outcome secondOutcome = ExportRun::Outcome::NotStarted;
     runs[0].onLoop = [&](int turn) {
         if (turn != 100)
             return true;
         if (!stopped) {
-            secondOutcome = runs[1].run(check, view, messages, second.adocon.database(),
-                                        second.sqltext, ExportRun::countLines);
+            secondOutcome = runs[1].run(second, view, ExportRun::countLines);
             return true;
         }
         // Someone of the same log-on asks how far the run got, which stops it.
@@ -323,8 +300,7 @@ void ExportFlightTest::sharedLogOnRunsSideBySide() {
         return !id.isEmpty() && other.open(fixture.port()) && other.sendFrame("Q" + id) &&
                other.readReply().value(0) == "0";
     };
-    const ExportRun::Outcome outcome = runs[0].run(check, view, messages, first.adocon.database(),
-                                                   first.sqltext, ExportRun::countLines);
+    const ExportRun::Outcome outcome = runs[0].run(first, view, ExportRun::countLines);
     QCOMPARE(fixture.lastBatch(), batch + (stopped ? 1 : 2));
     QCOMPARE(storedInBatch(batch + 1), int(runs[0].end.linesTaken));
     if (!stopped) {
@@ -342,8 +318,8 @@ void ExportFlightTest::sharedLogOnRunsSideBySide() {
         QVERIFY(!runs[0].end.uncertain);
     }
     for (Session *session : {&first, &second}) {
-        session->gateway.ServerDisconnect();
-        session->adocon.close();
+        session->server().ServerLogout();
+        session->adocon().close();
     }
 }
 

@@ -67,10 +67,10 @@ QString recordOf(const QString &line) {
                : record.replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
 
-using Failure = StandInConnection::Failure;
+using Fault = StandInConnection::Fault;
 } // namespace
 
-Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(Fault)
 
 // The journal of export runs on a stand-in connection: whatever the outcome, what it says the
 // server took is what the server ran, and its control totals are those of the records taken.
@@ -105,7 +105,6 @@ void ExportJournalTest::cleanup() {
 
 ExportRun::Outcome ExportJournalTest::runExport(ExportJournal &journal) {
     run_->exporter.report = &journal;
-    run_->exporter.maxLineLength = usableLineLength(run_->session.gateway.settings);
     return run_->run(ExportRun::countLines);
 }
 
@@ -143,10 +142,10 @@ void ExportJournalTest::journalAccountsForServer() {
     QFETCH(bool, uncertain);
     Session &session = run_->session;
     StandInConnection &server = *run_->server;
-    const QHash<QString, Failure> failures{{QStringLiteral("refuse"), Failure::Refused},
-                                           {QStringLiteral("lost"), Failure::LostAnswer},
-                                           {QStringLiteral("fail"), Failure::FailedLine},
-                                           {QStringLiteral("drop"), Failure::Dropped}};
+    const QHash<QString, Fault> failures{{QStringLiteral("refuse"), Fault::Refused},
+                                         {QStringLiteral("lost"), Fault::LostAnswer},
+                                         {QStringLiteral("fail"), Fault::FailedLine},
+                                         {QStringLiteral("drop"), Fault::Dropped}};
     if (failures.contains(event))
         server.failAt(at + 1, failures[event], QStringLiteral("Lohnart gesperrt; ok?"));
     else if (event == QLatin1String("back-quote"))
@@ -179,7 +178,7 @@ void ExportJournalTest::journalAccountsForServer() {
     QCOMPARE(head.value(QStringLiteral("Serverprofil")), QStringLiteral("test"));
     QCOMPARE(head.value(QStringLiteral("Abfrage SHA-256")),
              QString::fromLatin1(
-                 QCryptographicHash::hash(session.sqltext.toUtf8(), QCryptographicHash::Sha256)
+                 QCryptographicHash::hash(session.sqltext().toUtf8(), QCryptographicHash::Sha256)
                      .toHex()));
 
     // The end: what the server took, for certain and maybe.
@@ -249,7 +248,7 @@ void ExportJournalTest::journalNeverOverwritten() {
     }
     QCOMPARE(paths, QStringList({QStringLiteral("2024-04-02_09-15-00-000_P202403_F1.csv"),
                                  QStringLiteral("2024-04-02_09-15-00-000_P202403_F1_2.csv")}));
-    const QList<JournalRun> runs = journalsIn(run_->session.journalDirectory, 5);
+    const QList<JournalRun> runs = journalsIn(run_->session.journalDirectory(), 5);
     QCOMPARE(runs.size(), 2);
     QCOMPARE(runs[0].fileName(), paths[1]); // newest first
     QCOMPARE(runs[0].headValue(QStringLiteral("Beginn")), QStringLiteral("2024-04-02 09:15:00"));
@@ -260,7 +259,7 @@ void ExportJournalTest::journalNeverOverwritten() {
 
 void ExportJournalTest::noJournalNothingSent() {
     // A file where the journal folder should be: no journal can be kept.
-    QFile blocker(run_->session.journalDirectory);
+    QFile blocker(run_->session.journalDirectory());
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ExportJournal journal(run_->session);

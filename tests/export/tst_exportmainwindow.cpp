@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -91,7 +92,7 @@ void ExportMainWindowTest::init() {
     QVERIFY(QDir::setCurrent(dir_->path()));
     payroll_ = std::make_unique<PayrollFile>(dir_->filePath(QStringLiteral("payroll.db")));
     payroll_->addLines(6);
-    server_->session.journalDirectory = dir_->filePath(QStringLiteral("journal"));
+    server_->session.setJournalDirectory(dir_->filePath(QStringLiteral("journal")));
     messages_->messages.clear();
     messages_->questions.clear();
     messages_->answers.clear();
@@ -225,10 +226,12 @@ void ExportMainWindowTest::keyboardExport_data() {
 void ExportMainWindowTest::keyboardExport() {
     QFETCH(int, key);
     // One record at a time, so that the focus is looked at between two of them.
-    GatewaySettings &settings = server_->session.gateway.settings;
-    const int inFlight = std::exchange(settings.recordsInFlight, 0);
+    GatewaySettings &settings = server_->session.server().settings();
+    const auto restore =
+        qScopeGuard([&settings, inFlight = std::exchange(settings.recordsInFlight, 0)] {
+            settings.recordsInFlight = inFlight;
+        });
     openMainWindow();
-    settings.recordsInFlight = inFlight;
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     QPushButton *start = button(QStringLiteral("export"));
@@ -261,10 +264,12 @@ void ExportMainWindowTest::closingMainWindowMidRun() {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
     // One record at a time: the meter then stands at the record about to be sent (in flight
     // it counts answers; that case is tst_exportflight's).
-    GatewaySettings &settings = server_->session.gateway.settings;
-    const int inFlight = std::exchange(settings.recordsInFlight, 0);
+    GatewaySettings &settings = server_->session.server().settings();
+    const auto restore =
+        qScopeGuard([&settings, inFlight = std::exchange(settings.recordsInFlight, 0)] {
+            settings.recordsInFlight = inFlight;
+        });
     openMainWindow();
-    settings.recordsInFlight = inFlight;
     atPosition(3, [this, closeBox] {
         if (closeBox)
             window_->close();
@@ -307,10 +312,12 @@ void ExportMainWindowTest::actionsDuringRun() {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("lohnart"));
     // One record at a time, so that the action comes between two records of the run.
-    Session &session = server_->session;
-    const int inFlight = std::exchange(session.gateway.settings.recordsInFlight, 0);
+    GatewaySettings &settings = server_->session.server().settings();
+    const auto restore =
+        qScopeGuard([&settings, inFlight = std::exchange(settings.recordsInFlight, 0)] {
+            settings.recordsInFlight = inFlight;
+        });
     openMainWindow();
-    session.gateway.settings.recordsInFlight = inFlight;
     QStringList during; // what the action left while the run went on
     atPosition(3, [&] {
         if (action == QLatin1String("tick")) {

@@ -3,7 +3,6 @@
 #include "export/ExportRun.h"
 #include "export/ExportWindowView.h"
 #include "export/ProgressMeter.h"
-#include "export/RecordCheck.h"
 #include "export/ServerCallLine.h"
 #include "export/kwpexport.h"
 #include "gateway/MsmClient.h"
@@ -52,7 +51,6 @@ private:
     RecordedMessages *messages_ = nullptr;
     std::unique_ptr<QWidget> mainWindow_;
     std::unique_ptr<ExportWindowView> view_;
-    std::unique_ptr<RecordCheck> check_;
     TestExportRun exporter_;
 };
 
@@ -64,18 +62,15 @@ void ExportRunTest::initTestCase() {
     mainWindow_->show();
     view_ = std::make_unique<ExportWindowView>(mainWindow_.get());
     messages_ = &connected_->messages;
-    check_ = std::make_unique<RecordCheck>(
-        RecordCheck::forServer(connected_->session.gateway.settings.charset));
 }
 
 void ExportRunTest::init() {
     // A test that broke the session's connection leaves it to be opened anew.
     Session &session = connected_->session;
-    if (session.gateway.settings.answerTimeoutMs != GatewaySettings().answerTimeoutMs ||
-        !session.gateway.logon.Connected) {
-        session.gateway.settings.answerTimeoutMs = GatewaySettings().answerTimeoutMs;
-        QVERIFY(session.gateway.LogOn(ErpServerFixture::demoUser(QStringLiteral("test"))).outcome ==
-                LogonResult::Outcome::LoggedOn);
+    if (session.server().settings().answerTimeoutMs != GatewaySettings().answerTimeoutMs ||
+        !session.server().logon().Connected) {
+        session.server().settings().answerTimeoutMs = GatewaySettings().answerTimeoutMs;
+        QVERIFY(session.server().LogOn(ErpServerFixture::demoUser(QStringLiteral("test"))).ok());
     }
     server_->killGlobal("^KWPTEST");
     data_ = std::make_unique<QTemporaryDir>();
@@ -85,7 +80,7 @@ void ExportRunTest::init() {
 }
 
 void ExportRunTest::cleanup() {
-    connected_->session.adocon.close();
+    connected_->session.adocon().close();
     payroll_.reset();
     data_.reset();
 }
@@ -104,16 +99,13 @@ ExportRun::Outcome ExportRunTest::runExport(ConnectedServer *on) {
         qWarning("payroll file: %s", qPrintable(payroll_->error()));
     ConnectedServer &connected = on ? *on : *connected_;
     Session &session = connected.session;
-    const OpenResult opened = session.adocon.open({PayrollSource::Kind::Sqlite, payroll_->path()});
+    const OpenResult opened =
+        session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()});
     if (!opened.ok)
         qWarning("adocon: %s", qPrintable(opened.error));
-    exporter_.execute = [&session](const QString &line) {
-        return session.gateway.ServerExecuteChecked(line);
-    };
     const ExportRun::Outcome outcome =
-        exporter_.run(*check_, *view_, connected.messages, session.adocon.database(),
-                      session.sqltext, payroll_->expectedRecords().size());
-    session.adocon.close();
+        exporter_.run(session, *view_, payroll_->expectedRecords().size());
+    session.adocon().close();
     return outcome;
 }
 
@@ -193,12 +185,11 @@ void ExportRunTest::answerLostMidRun() {
     Session &session = connected_->session;
     if (event == QLatin1String("hang")) {
         QVERIFY(server_->setGlobal("^KWPTEST(\"hang\",4)", "2"));
-        session.gateway.settings.answerTimeoutMs = 700;
-        QVERIFY(session.gateway.LogOn(ErpServerFixture::demoUser(QStringLiteral("test"))).outcome ==
-                LogonResult::Outcome::LoggedOn);
+        session.server().settings().answerTimeoutMs = 700;
+        QVERIFY(session.server().LogOn(ErpServerFixture::demoUser(QStringLiteral("test"))).ok());
     }
     const qint64 servingProcess =
-        session.gateway.ServerExecuteChecked(QStringLiteral("S P0=$J")).answer.toLongLong();
+        session.server().ServerExecute(QStringLiteral("S P0=$J")).valueOr(QString()).toLongLong();
     QVERIFY(servingProcess > 0);
     payroll().addLines(6);
     exporter_.onLoop = [&](int turn) {
@@ -248,7 +239,7 @@ void ExportRunTest::lineLengthLimit() {
         MsmClient msm(QStringLiteral("127.0.0.1"), QString::number(server_->port()),
                       QStringLiteral("KORVEX"));
         QVERIFY(msm.Login());
-        QVERIFY(msm.logOn(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo")).ok);
+        QVERIFY(msm.logOn(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo")).ok());
         QString written;
         QVERIFY2(msm.Xecute(ServerCallLine::forRecord(payroll().expectedRecords()[2]), written),
                  qPrintable(msm.errorText() + msm.errorDetails()));

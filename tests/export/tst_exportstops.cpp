@@ -9,8 +9,8 @@
 
 #include <memory>
 
-using Failure = StandInConnection::Failure;
-Q_DECLARE_METATYPE(Failure)
+using Fault = StandInConnection::Fault;
+Q_DECLARE_METATYPE(Fault)
 
 // The export run's rules, on a stand-in connection: what it sends, where it stops, what it
 // says was taken, and what it refuses before anything is sent.
@@ -51,7 +51,7 @@ void ExportStopsTest::cleanup() {
 }
 
 void ExportStopsTest::stops_data() {
-    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<Fault>("failure");
     QTest::addColumn<int>("at"); // the record: 0 the opening record, n line record n
     QTest::addColumn<ExportRun::Outcome>("outcome");
     QTest::addColumn<QStringList>("told"); // parts of the message; none: the refusal's text
@@ -59,35 +59,35 @@ void ExportStopsTest::stops_data() {
     const QString noRecord = QStringLiteral("Der ERP-Server hat keinen Datensatz übernommen.");
     const QString unknown = QStringLiteral("vollständig gesendet, die Antwort blieb aus");
     QTest::newRow("refused: opening record")
-        << Failure::Refused << 0 << ExportRun::Outcome::Refused << QStringList();
+        << Fault::Refused << 0 << ExportRun::Outcome::Refused << QStringList();
     QTest::newRow("refused: line 5 of 10")
-        << Failure::Refused << 5 << ExportRun::Outcome::Refused << QStringList();
+        << Fault::Refused << 5 << ExportRun::Outcome::Refused << QStringList();
     QTest::newRow("failed: opening record")
-        << Failure::FailedLine << 0 << stopped
+        << Fault::FailedLine << 0 << stopped
         << QStringList{QStringLiteral("Der Eröffnungssatz des Exports hat den ERP-Server nicht "
                                       "erreicht"),
                        noRecord};
     QTest::newRow("failed: line 5")
-        << Failure::FailedLine << 5 << stopped
+        << Fault::FailedLine << 5 << stopped
         << QStringList{QStringLiteral("Zeile 5 des Exports hat den ERP-Server nicht erreicht"),
                        QStringLiteral("Eröffnungssatz und 4 Zeilen übernommen.")};
     QTest::newRow("answer lost: opening record")
-        << Failure::LostAnswer << 0 << stopped
+        << Fault::LostAnswer << 0 << stopped
         << QStringList{QStringLiteral("Auf den Eröffnungssatz des Exports kam keine Antwort"),
                        noRecord, QStringLiteral("Der Eröffnungssatz wurde ") + unknown};
     QTest::newRow("answer lost: line 2")
-        << Failure::LostAnswer << 2 << stopped
+        << Fault::LostAnswer << 2 << stopped
         << QStringList{QStringLiteral("Auf Zeile 2 des Exports kam keine Antwort"),
                        QStringLiteral("Eröffnungssatz und 1 Zeile übernommen."),
                        QStringLiteral("Zeile 2 wurde ") + unknown};
     QTest::newRow("connection dropped: line 7")
-        << Failure::Dropped << 7 << stopped
+        << Fault::Dropped << 7 << stopped
         << QStringList{QStringLiteral("Zeile 7 des Exports hat den ERP-Server nicht erreicht"),
                        QStringLiteral("Eröffnungssatz und 6 Zeilen übernommen.")};
 }
 
 void ExportStopsTest::stops() {
-    QFETCH(Failure, failure);
+    QFETCH(Fault, failure);
     QFETCH(int, at);
     QFETCH(ExportRun::Outcome, outcome);
     QFETCH(QStringList, told);
@@ -101,7 +101,7 @@ void ExportStopsTest::stops() {
     const ExportEnd &end = run_->exporter.end;
     QCOMPARE(end.openingTaken, at > 0);
     QCOMPARE(end.linesTaken, qMax(at - 1, 0));
-    QCOMPARE(end.uncertain, failure == Failure::LostAnswer);
+    QCOMPARE(end.uncertain, failure == Fault::LostAnswer);
     QCOMPARE(end.stoppedAt, at);
     QVERIFY(!window()->isVisible());
     QVERIFY(!run_->exporter.buttonVisible);
@@ -118,7 +118,7 @@ void ExportStopsTest::stops() {
     const QString text = messages().messages[1].text;
     for (const QString &part : told)
         QVERIFY2(text.contains(part), qPrintable(text));
-    QCOMPARE(text.contains(QStringLiteral("nicht bekannt")), failure == Failure::LostAnswer);
+    QCOMPARE(text.contains(QStringLiteral("nicht bekannt")), failure == Fault::LostAnswer);
 }
 
 void ExportStopsTest::emptyResult() {
@@ -231,7 +231,8 @@ void ExportStopsTest::queryOfOtherWidthSendsNothing() {
     QFETCH(QString, columns);
     QFETCH(int, count);
     payroll().addLines(2);
-    run_->session.sqltext.replace(QStringLiteral(", d.Svnr"), columns);
+    run_->session.setSqltext(
+        QString(run_->session.sqltext()).replace(QStringLiteral(", d.Svnr"), columns));
     QCOMPARE(run_->run(), ExportRun::Outcome::NotStarted);
     QVERIFY(run_->server->lines.isEmpty());
     QCOMPARE(messages().messages.size(), 1);
@@ -243,7 +244,7 @@ void ExportStopsTest::databaseClosedMidRun() {
     payroll().addLines(6);
     run_->exporter.onLoop = [this](int turn) {
         if (turn == 3)
-            run_->session.adocon.close();
+            run_->session.adocon().close();
         return true;
     };
     QCOMPARE(run_->run(), ExportRun::Outcome::Stopped);

@@ -107,7 +107,7 @@ void ProtocolsTest::everyJournalListed() {
 }
 
 void ProtocolsTest::protocolShowsJournal() {
-    ProtocolsWindow window(run_->session.journalDirectory, run_->messages);
+    ProtocolsWindow window(run_->session.journalDirectory(), run_->messages);
     QCOMPARE(window.runs().size(), 1);
     // The document's plain text: a table cell a line.
     const QStringList lines = window.findChild<QTextBrowser *>(QStringLiteral("protocol"))
@@ -145,7 +145,7 @@ void ProtocolsTest::pdfTextIsJournals() {
     QFETCH(QString, way);
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("Protokoll März.pdf"));
-    ProtocolsWindow window(run_->session.journalDirectory, run_->messages);
+    ProtocolsWindow window(run_->session.journalDirectory(), run_->messages);
     if (way == QLatin1String("pdf")) {
         QVERIFY(window.savePdf(pdf));
     } else if (way == QLatin1String("printer")) {

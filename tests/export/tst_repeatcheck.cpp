@@ -11,7 +11,7 @@
 
 #include <memory>
 
-using Failure = StandInConnection::Failure;
+using Fault = StandInConnection::Fault;
 
 // No period is sent twice by accident: before anything is sent, an earlier run of the same
 // period and clients to the same server, company and branch that may have left records there
@@ -106,9 +106,9 @@ void RepeatCheckTest::earlierRunInJournals() {
     stand.exporter.selection.clientKeyList = earlierKeys;
     const int at = earlier.section(QLatin1Char(' '), 1).toInt();
     if (earlier.startsWith(QLatin1String("refuse")))
-        stand.server->failAt(at + 1, Failure::Refused, QStringLiteral("Nein, danke."));
+        stand.server->failAt(at + 1, Fault::Refused, QStringLiteral("Nein, danke."));
     else if (earlier.startsWith(QLatin1String("lost")))
-        stand.server->failAt(at + 1, Failure::LostAnswer);
+        stand.server->failAt(at + 1, Fault::LostAnswer);
     else if (earlier == QLatin1String("back-quote"))
         stand.payroll.addLine(3, 9, {{"DVerh", "'Ang.`x'"}});
     QString firstJournal;
@@ -125,10 +125,9 @@ void RepeatCheckTest::earlierRunInJournals() {
                       "Kopf;Arbeitsplatz;LOHN-PC2");
 
     // The new run: a fresh connection, everything as before but what the row changes.
+    LogonRecord logon = stand.session.server().release();
     auto connection = std::make_unique<StandInConnection>();
     stand.server = connection.get();
-    stand.exporter.connection = connection.get();
-    LogonRecord &logon = stand.session.gateway.logon;
     logon.connection = std::move(connection);
     logon.Connected = true;
     stand.exporter.selection.clientKeyList = QStringLiteral("3, 999, 1000");
@@ -140,6 +139,7 @@ void RepeatCheckTest::earlierRunInJournals() {
         logon.ConnectionString = QStringLiteral("CN_IPTCP:erp2.example[1972]");
     else if (change == QLatin1String("branch"))
         logon.BranchNo = QStringLiteral("1");
+    stand.session.server().adopt(std::move(logon));
 
     stand.messages.messages.clear();
     GuardedRun declined(stand, false);
@@ -176,26 +176,20 @@ void RepeatCheckTest::serverRecordSeenFromAnotherWorkstation() {
     payroll.addLines(3);
     QVERIFY(payroll.error().isEmpty());
     Session &session = server.session;
-    QVERIFY(session.adocon.open({PayrollSource::Kind::Sqlite, payroll.path()}).ok);
-    const RecordCheck check = RecordCheck::forServer(session.gateway.settings.charset);
+    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll.path()}).ok);
     QWidget mainWindow;
     ExportWindowView view(&mainWindow);
     TestExportRun exporter;
-    exporter.execute = [&session](const QString &line) {
-        return session.gateway.ServerExecuteChecked(line);
-    };
     QStringList questions;
     const auto run = [&](const QString &journals, bool yes) {
-        session.journalDirectory = data.filePath(journals);
+        session.setJournalDirectory(data.filePath(journals));
         ExportJournal journal(session);
         RepeatGuard guard(session, journal, [&questions, yes](const QString &question) {
             questions << question;
             return yes;
         });
         exporter.report = &guard;
-        const ExportRun::Outcome outcome =
-            exporter.run(check, view, server.messages, session.adocon.database(), session.sqltext,
-                         ExportRun::countLines);
+        const ExportRun::Outcome outcome = exporter.run(session, view, ExportRun::countLines);
         return std::pair{outcome, journal.path()};
     };
 
@@ -218,10 +212,10 @@ void RepeatCheckTest::serverRecordSeenFromAnotherWorkstation() {
     // Another branch of the company has its own record.
     LogonValues branch1 = ErpServerFixture::demoUser(QStringLiteral("test"));
     branch1.branch = QStringLiteral("1");
-    QCOMPARE(session.gateway.LogOn(branch1).outcome, LogonResult::Outcome::LoggedOn);
+    QVERIFY(session.server().LogOn(branch1).ok());
     QCOMPARE(run(QStringLiteral("pc3"), false).first, ExportRun::Outcome::Completed);
     QCOMPARE(questions.size(), 1);
-    session.adocon.close();
+    session.adocon().close();
 }
 
 void RepeatCheckTest::sameServer_data() {

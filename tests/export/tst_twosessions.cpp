@@ -18,11 +18,11 @@ void TwoSessionsTest::previewAndExportStayApart() {
     b.payroll.addLines(5);
     ListGridModel listA, listB;
     qint64 reccountA = 0, reccountB = 0; // the previews' records
-    for (auto [side, list1, reccount] : {std::tuple{&a, &listA, &reccountA},
-                                         std::tuple{&b, &listB, &reccountB}}) {
+    for (auto [side, list1, reccount] :
+         {std::tuple{&a, &listA, &reccountA}, std::tuple{&b, &listB, &reccountB}}) {
         side->exporter.selection = {QStringLiteral("3, 1000"), QStringLiteral("202403")};
         Session &session = side->session;
-        QVERIFY(session.adocon.open({PayrollSource::Kind::Sqlite, side->payroll.path()}).ok);
+        QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, side->payroll.path()}).ok);
         const FillOutcome filled =
             FillList(session, *list1, QStringLiteral("202403"), QStringLiteral("3, 1000"));
         QVERIFY(filled.ok);
@@ -37,7 +37,7 @@ void TwoSessionsTest::previewAndExportStayApart() {
     const QString lineOfB = QStringLiteral("S KWPB=$G(KWPB)+1");
     int turns = 0;
     a.exporter.onLoop = [&](int) {
-        b.session.gateway.ServerExecute(lineOfB);
+        (void)b.session.server().ServerExecute(lineOfB);
         ++turns;
         return true;
     };

@@ -1,6 +1,7 @@
 #include "gateway/CacheControl.h"
-#include "gateway/ErpGateway.h"
+#include "gateway/ErpServer.h"
 #include "gateway/MsmClient.h"
+#include "gateway/ServerConnect.h"
 #include "tests/support/ErpServerFixture.h"
 #include "tests/support/RecordedMessages.h"
 
@@ -51,14 +52,19 @@ private slots:
 
 private:
     void writeProfile(const QString &name, const QByteArray &content);
+    // Logs the session's server on to the profile of that kind as the demo user.
     void connectKind(const QString &kind);
-    ErpGateway &gw() { return *m_gateway; }
-    CacheControl &cache() { return static_cast<CacheControl &>(*gw().logon.connection); }
+    // The profile's server connected in a log-on record of the test's own, not logged on.
+    Result<void> connectProfile(LogonRecord &logon, const QString &profile);
+    ErpServer &gw() { return *m_gateway; }
+    const CacheControl &cache() {
+        return static_cast<const CacheControl &>(*gw().logon().connection);
+    }
 
     QTemporaryDir m_profiles;
     std::unique_ptr<ErpServerFixture> m_server;
     std::unique_ptr<RecordedMessages> m_messages;
-    std::unique_ptr<ErpGateway> m_gateway;
+    std::unique_ptr<ErpServer> m_gateway;
     GatewaySettings m_settings;
 };
 
@@ -92,7 +98,7 @@ void TestServerExecute::initTestCase() {
 
 void TestServerExecute::init() {
     m_messages = std::make_unique<RecordedMessages>();
-    m_gateway = std::make_unique<ErpGateway>(*m_messages, m_settings);
+    m_gateway = std::make_unique<ErpServer>(*m_messages, m_settings);
 }
 
 void TestServerExecute::cleanup() {
@@ -101,14 +107,21 @@ void TestServerExecute::cleanup() {
 }
 
 void TestServerExecute::connectKind(const QString &kind) {
-    QString error;
-    QVERIFY2(gw().ConnectByProfile(kind, &error), qPrintable(error));
-    QCOMPARE(serverKindText(gw().logon.ServerKind), kind);
-    QVERIFY(gw().logon.Connected);
     // The service runs lines only for a connection that logged on.
-    QVERIFY(
-        gw().CheckServerPassword(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo"))
-            .startsWith(QLatin1String("DEMO`")));
+    const LogonResult logon = gw().LogOn(ErpServerFixture::demoUser(kind));
+    QVERIFY2(logon.ok(), qPrintable(logon.ok() ? QString() : logon.failure().details));
+    QCOMPARE(serverKindText(gw().logon().ServerKind), kind);
+    QVERIFY(gw().logon().Connected);
+    QCOMPARE(gw().logon().UserId, QStringLiteral("DEMO"));
+}
+
+Result<void> TestServerExecute::connectProfile(LogonRecord &logon, const QString &profile) {
+    QString error;
+    const std::optional<ServerProfile> server =
+        ReadServerProfile(logon, gw().settings(), profile, &error);
+    if (!server)
+        return Failure{error};
+    return ConnectServer(logon, *server, gw().settings());
 }
 
 void TestServerExecute::answeringLine_data() {
@@ -134,11 +147,12 @@ void TestServerExecute::answeringLine() {
     QFETCH(QString, expected);
     for (const QString &kind : {QStringLiteral("cache"), QStringLiteral("msm")}) {
         connectKind(kind);
-        const ServerAnswer answer = gw().ServerExecuteChecked(line);
-        QVERIFY2(answer.ok, qPrintable(kind + ": " + answer.error + " " + answer.details));
-        QCOMPARE(answer.answer, expected);
-        QCOMPARE(gw().ServerExecute(line), expected);
-        gw().ServerDisconnect();
+        const ServerAnswer answer = gw().ServerExecute(line);
+        QVERIFY2(answer.ok(), qPrintable(answer.ok() ? QString()
+                                                     : kind + ": " + answer.failure().text + " " +
+                                                           answer.failure().details));
+        QCOMPARE(*answer, expected);
+        gw().ServerLogout();
     }
     QVERIFY(m_messages->messages.isEmpty());
 }
@@ -146,13 +160,14 @@ void TestServerExecute::answeringLine() {
 void TestServerExecute::passwordCheckAnswersAlike() {
     QStringList answers;
     for (const QString &kind : {QStringLiteral("cache"), QStringLiteral("msm")}) {
-        QString error;
-        QVERIFY2(gw().ConnectByProfile(kind, &error), qPrintable(error));
-        answers << gw().CheckServerPassword(QStringLiteral("1"), QStringLiteral("0"),
-                                            QStringLiteral("demo"));
+        LogonRecord logon;
+        QVERIFY(connectProfile(logon, kind).ok());
+        answers << logon.connection
+                       ->logOn(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo"))
+                       .valueOr(QString());
         // The log-on context lives on in the connection: % holds the back-quote.
-        answers << gw().ServerExecute(answering(QStringLiteral("%")));
-        gw().ServerDisconnect();
+        answers << logon.connection->run(answering(QStringLiteral("%"))).valueOr(QString());
+        ServerDisconnect(logon);
     }
     QVERIFY(m_messages->messages.isEmpty());
     QVERIFY2(!answers[0].section(QLatin1Char('`'), 0, 0).isEmpty(), qPrintable(answers[0]));
@@ -186,11 +201,10 @@ void TestServerExecute::failingLine() {
     QFETCH(QString, serverError);
 
     connectKind(kind);
-    QVERIFY(gw().ServerExecuteChecked(QStringLiteral("S P0=\"stale\"")).ok);
-    const ServerAnswer answer = gw().ServerExecuteChecked(line);
-    QVERIFY(!answer.ok);
-    QVERIFY(answer.answer.isEmpty());
-    QCOMPARE(gw().ServerExecute(line), QString());
+    QVERIFY(gw().ServerExecute(QStringLiteral("S P0=\"stale\"")).ok());
+    const ServerAnswer answer = gw().ServerExecute(line);
+    QVERIFY(!answer.ok());
+    QCOMPARE(gw().ServerExecute(line).valueOr(QString()), QString());
     QCOMPARE(m_messages->messages.size(), 2);
     const UserMessage message = m_messages->messages.first();
     QCOMPARE(message.title, invalid);
@@ -203,16 +217,16 @@ void TestServerExecute::failingLine() {
         QVERIFY2(message.text.contains(serverError), qPrintable(message.text));
     }
     // A failed line leaves the connection as it was.
-    QVERIFY(gw().logon.Connected);
-    QCOMPARE(gw().ServerExecute(answering(QStringLiteral("\"still here\""))),
+    QVERIFY(gw().logon().Connected);
+    QCOMPARE(gw().ServerExecute(answering(QStringLiteral("\"still here\""))).valueOr(QString()),
              QStringLiteral("still here"));
 }
 
 void TestServerExecute::msmLineWritingNothing() {
     connectKind(QStringLiteral("msm"));
-    const ServerAnswer answer = gw().ServerExecuteChecked(QStringLiteral("S X=1"));
-    QVERIFY(answer.ok);
-    QVERIFY(answer.answer.isEmpty());
+    const ServerAnswer answer = gw().ServerExecute(QStringLiteral("S X=1"));
+    QVERIFY(answer.ok());
+    QVERIFY(answer->isEmpty());
     QVERIFY(m_messages->messages.isEmpty());
 }
 
@@ -224,7 +238,7 @@ void TestServerExecute::localsPerConnection() {
     QVERIFY2(second.Login(), qPrintable(second.errorText()));
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0"),
                   demo = QStringLiteral("demo");
-    QVERIFY(first.logOn(one, zero, demo).ok && second.logOn(one, zero, demo).ok);
+    QVERIFY(first.logOn(one, zero, demo).ok() && second.logOn(one, zero, demo).ok());
     QString written;
     QVERIFY(first.Xecute(QStringLiteral("S KWPX=\"eins\""), written));
     QVERIFY(second.Xecute(QStringLiteral("W $D(KWPX)"), written));
@@ -236,7 +250,7 @@ void TestServerExecute::localsPerConnection() {
     control.setServer(QStringLiteral("CN_IPTCP:127.0.0.1[%1]").arg(port));
     control.setNameSpace(QStringLiteral("KORVEX"));
     QCOMPARE(control.errorCode(), 0);
-    QVERIFY(control.logOn(one, zero, demo).ok);
+    QVERIFY(control.logOn(one, zero, demo).ok());
     control.execute(QStringLiteral("S P0=$D(KWPX)"));
     QCOMPARE(control.errorCode(), 0);
     QCOMPARE(control.P0(), QStringLiteral("0"));
@@ -245,12 +259,14 @@ void TestServerExecute::localsPerConnection() {
 void TestServerExecute::overlongLine() {
     connectKind(QStringLiteral("cache"));
     const QString line = QStringLiteral("S X=\"%1\"").arg(QString(1100000, QLatin1Char('a')));
-    const ServerAnswer answer = gw().ServerExecuteChecked(line);
-    QVERIFY(!answer.ok);
-    QVERIFY2(answer.error.contains(QStringLiteral("zu lang")), qPrintable(answer.error));
+    const ServerAnswer answer = gw().ServerExecute(line);
+    QVERIFY(!answer.ok());
+    QVERIFY2(answer.failure().text.contains(QStringLiteral("zu lang")),
+             qPrintable(answer.failure().text));
     // Refused before sending: the connection is still in step.
-    QVERIFY(gw().logon.Connected);
-    QCOMPARE(gw().ServerExecute(answering(QStringLiteral("3"))), QStringLiteral("3"));
+    QVERIFY(gw().logon().Connected);
+    QCOMPARE(gw().ServerExecute(answering(QStringLiteral("3"))).valueOr(QString()),
+             QStringLiteral("3"));
 }
 
 void TestServerExecute::unencodableLine_data() {
@@ -278,18 +294,19 @@ void TestServerExecute::unencodableLine() {
     QFETCH(QString, text);
     QFETCH(QString, named);
 
-    gw().settings.charset = charset;
+    gw().settings().charset = charset;
     connectKind(kind);
     const ServerAnswer answer =
-        gw().ServerExecuteChecked(QStringLiteral("S ^KWPTEST(\"enc\")=\"%1\"").arg(text));
-    QVERIFY(!answer.ok);
+        gw().ServerExecute(QStringLiteral("S ^KWPTEST(\"enc\")=\"%1\"").arg(text));
+    QVERIFY(!answer.ok());
     QCOMPARE(m_messages->messages.size(), 1);
     const UserMessage message = m_messages->messages.first();
     QVERIFY2((message.text + message.details).contains(named), qPrintable(message.text));
     QVERIFY(!m_server->global("^KWPTEST(\"enc\")").contains('?'));
     // Nothing was sent, the connection is still open.
-    QVERIFY(gw().logon.Connected);
-    QCOMPARE(gw().ServerExecute(answering(QStringLiteral("\"ä\""))), QStringLiteral("ä"));
+    QVERIFY(gw().logon().Connected);
+    QCOMPARE(gw().ServerExecute(answering(QStringLiteral("\"ä\""))).valueOr(QString()),
+             QStringLiteral("ä"));
 }
 
 void TestServerExecute::cannotConnect_data() {
@@ -315,25 +332,29 @@ void TestServerExecute::cannotConnect() {
     QFETCH(QString, expected);
 
     writeProfile(QStringLiteral("bad"), profile);
-    QString error;
-    QVERIFY(!gw().ConnectByProfile(QStringLiteral("bad"), &error));
+    const LogonResult logon = gw().LogOn(ErpServerFixture::demoUser(QStringLiteral("bad")));
+    QVERIFY(!logon.ok());
+    const QString error = logon.failure().text + QLatin1Char(' ') + logon.failure().details;
     QVERIFY2(error.contains(expected), qPrintable(error));
-    QVERIFY(!gw().logon.Connected);
+    QVERIFY(!gw().logon().Connected);
     QVERIFY(m_messages->messages.isEmpty());
 
     // A line without a connection fails inside the component and is reported.
-    QVERIFY(!gw().ServerExecuteChecked(QStringLiteral("S P0=1")).ok);
+    QVERIFY(!gw().ServerExecute(QStringLiteral("S P0=1")).ok());
     QCOMPARE(m_messages->messages.size(), 1);
     QCOMPARE(m_messages->messages.first().title, invalid);
 }
 
 void TestServerExecute::failedReconnectClosesCache() {
-    connectKind(QStringLiteral("cache"));
-    gw().logon.NamespaceName = QStringLiteral("NOPE");
-    QVERIFY(!gw().CacheConnect());
-    QVERIFY2(gw().lastConnectError().contains(QStringLiteral("NOPE")),
-             qPrintable(gw().lastConnectError()));
-    QVERIFY(!gw().logon.Connected);
+    LogonRecord logon;
+    QVERIFY(connectProfile(logon, QStringLiteral("cache")).ok());
+    QVERIFY(logon.Connected);
+    logon.NamespaceName = QStringLiteral("NOPE");
+    const Result<void> again = CacheConnect(logon, gw().settings());
+    QVERIFY(!again.ok());
+    const QString error = withDetails(again.failure().text, again.failure().details);
+    QVERIFY2(error.contains(QStringLiteral("NOPE")), qPrintable(error));
+    QVERIFY(!logon.Connected);
 }
 
 void TestServerExecute::controlRoles() {
@@ -345,7 +366,7 @@ void TestServerExecute::controlRoles() {
     control.setNameSpace(QStringLiteral("KORVEX"));
     QCOMPARE(control.errorCode(), 0);
     const auto logOn = [&control] {
-        return control.logOn(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo")).ok;
+        return control.logOn(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo")).ok();
     };
     QVERIFY(logOn());
     control.execute(QStringLiteral("S P0=$J"));
@@ -369,12 +390,17 @@ void TestServerExecute::controlRoles() {
 }
 
 void TestServerExecute::emptyConnectionString() {
-    connectKind(QStringLiteral("cache"));
-    const QString server = cache().server();
-    gw().logon.ConnectionString.clear();
-    QVERIFY(!gw().CacheConnect());
-    QCOMPARE(cache().server(), server);
-    QCOMPARE(gw().ServerExecute(answering(QStringLiteral("7"))), QStringLiteral("7"));
+    LogonRecord logon;
+    QVERIFY(connectProfile(logon, QStringLiteral("cache")).ok());
+    const ErpConnection *control = logon.connection.get();
+    QVERIFY(
+        logon.connection->logOn(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("demo"))
+            .ok());
+    logon.ConnectionString.clear();
+    QVERIFY(!CacheConnect(logon, gw().settings()).ok());
+    QCOMPARE(logon.connection.get(), control);
+    QCOMPARE(logon.connection->run(answering(QStringLiteral("7"))).valueOr(QString()),
+             QStringLiteral("7"));
 }
 
 void TestServerExecute::disconnect_data() {
@@ -386,15 +412,18 @@ void TestServerExecute::disconnect_data() {
 void TestServerExecute::disconnect() {
     QFETCH(QString, kind);
     connectKind(kind);
+    LogonRecord logon = gw().release();
     // With Connected false nothing is closed.
-    gw().logon.Connected = false;
-    gw().ServerDisconnect();
-    QCOMPARE(gw().ServerExecute(answering(QStringLiteral("5"))), QStringLiteral("5"));
-    gw().logon.Connected = true;
-    gw().ServerDisconnect();
-    QVERIFY(!gw().logon.Connected);
-    gw().ServerDisconnect();
-    QVERIFY(!gw().ServerExecuteChecked(QStringLiteral("S P0=1")).ok);
+    logon.Connected = false;
+    ServerDisconnect(logon);
+    QCOMPARE(logon.connection->run(answering(QStringLiteral("5"))).valueOr(QString()),
+             QStringLiteral("5"));
+    logon.Connected = true;
+    ServerDisconnect(logon);
+    QVERIFY(!logon.Connected);
+    ServerDisconnect(logon);
+    gw().adopt(std::move(logon));
+    QVERIFY(!gw().ServerExecute(QStringLiteral("S P0=1")).ok());
     QCOMPARE(m_messages->messages.size(), 1);
     QCOMPARE(m_messages->messages.first().title, invalid);
 }
@@ -406,19 +435,21 @@ void TestServerExecute::killedServingProcess_data() {
 void TestServerExecute::killedServingProcess() {
     QFETCH(QString, kind);
     connectKind(kind);
-    const qint64 pid = gw().ServerExecute(answering(QStringLiteral("$J"))).toLongLong();
+    const qint64 pid =
+        gw().ServerExecute(answering(QStringLiteral("$J"))).valueOr(QString()).toLongLong();
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
-    const ServerAnswer answer = gw().ServerExecuteChecked(answering(QStringLiteral("1")));
-    QVERIFY(!answer.ok);
-    QVERIFY(!gw().logon.Connected);
+    const ServerAnswer answer = gw().ServerExecute(answering(QStringLiteral("1")));
+    QVERIFY(!answer.ok());
+    QVERIFY(!gw().logon().Connected);
     QCOMPARE(m_messages->messages.size(), 1);
     const UserMessage message = m_messages->messages.first();
     QVERIFY2((message.text + message.details).contains(QStringLiteral("abgebrochen")),
              qPrintable(message.text + message.details));
     // A new log-on gets a fresh connection.
     connectKind(kind);
-    QCOMPARE(gw().ServerExecute(answering(QStringLiteral("2"))), QStringLiteral("2"));
+    QCOMPARE(gw().ServerExecute(answering(QStringLiteral("2"))).valueOr(QString()),
+             QStringLiteral("2"));
 }
 
 void TestServerExecute::answerTimeout_data() {
@@ -427,16 +458,16 @@ void TestServerExecute::answerTimeout_data() {
 
 void TestServerExecute::answerTimeout() {
     QFETCH(QString, kind);
-    gw().settings.answerTimeoutMs = 300;
+    gw().settings().answerTimeoutMs = 300;
     connectKind(kind);
-    const ServerAnswer answer = gw().ServerExecuteChecked(QStringLiteral("H 3"));
-    QVERIFY(!answer.ok);
-    QVERIFY(!gw().logon.Connected);
+    const ServerAnswer answer = gw().ServerExecute(QStringLiteral("H 3"));
+    QVERIFY(!answer.ok());
+    QVERIFY(!gw().logon().Connected);
     const UserMessage message = m_messages->messages.value(0);
     QVERIFY2((message.text + message.details).contains(QStringLiteral("nicht innerhalb")),
              qPrintable(message.text + message.details));
     // The late answer must never be taken for the answer of a later line.
-    QVERIFY(!gw().ServerExecuteChecked(answering(QStringLiteral("1"))).ok);
+    QVERIFY(!gw().ServerExecute(answering(QStringLiteral("1"))).ok());
 }
 
 void TestServerExecute::silentListener() {
@@ -451,20 +482,21 @@ void TestServerExecute::silentListener() {
     ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size);
     const QByteArray port = QByteArray::number(ntohs(address.sin_port));
 
-    gw().settings.connectTimeoutMs = 300;
+    gw().settings().connectTimeoutMs = 300;
     writeProfile(QStringLiteral("silent"),
                  "[CACHE]\nSERVERCACHE=127.0.0.1\nPORTCACHE=" + port + "\n");
     writeProfile(QStringLiteral("silentm"), "MSMHOST=127.0.0.1\nMSMPORT=" + port + "\n");
-    QString error;
-    const bool cache = gw().ConnectByProfile(QStringLiteral("silent"), &error);
-    QString msmError;
-    const bool msm = gw().ConnectByProfile(QStringLiteral("silentm"), &msmError);
+    LogonRecord cacheLogon, msmLogon;
+    const Result<void> cache = connectProfile(cacheLogon, QStringLiteral("silent"));
+    const Result<void> msm = connectProfile(msmLogon, QStringLiteral("silentm"));
     ::close(listener);
-    QVERIFY(!cache);
-    QVERIFY(!msm);
-    QVERIFY2(error.contains(QStringLiteral("nicht beantwortet")), qPrintable(error));
-    QVERIFY2(msmError.contains(QStringLiteral("nicht beantwortet")), qPrintable(msmError));
-    QVERIFY(!gw().logon.Connected);
+    QVERIFY(!cache.ok());
+    QVERIFY(!msm.ok());
+    QVERIFY2(cache.failure().text.contains(QStringLiteral("nicht beantwortet")),
+             qPrintable(cache.failure().text));
+    QVERIFY2(msm.failure().text.contains(QStringLiteral("nicht beantwortet")),
+             qPrintable(msm.failure().text));
+    QVERIFY(!cacheLogon.Connected && !msmLogon.Connected);
 }
 
 void TestServerExecute::kwpctlExec_data() {
@@ -527,14 +559,16 @@ void TestServerExecute::stoppedServer() {
                                 ErpServerFixture::ProfileKind::Msm));
     GatewaySettings settings = m_settings;
     settings.profileDirectory = profiles.path();
-    m_gateway = std::make_unique<ErpGateway>(*m_messages, settings);
+    m_gateway = std::make_unique<ErpServer>(*m_messages, settings);
     connectKind(QStringLiteral("msm"));
     server.kill();
-    QVERIFY(!gw().ServerExecuteChecked(answering(QStringLiteral("1"))).ok);
-    QVERIFY(!gw().logon.Connected);
-    QString error;
-    QVERIFY(!gw().ConnectByProfile(QStringLiteral("cache"), &error));
-    QVERIFY2(error.contains(QStringLiteral("nicht hergestellt")), qPrintable(error));
+    QVERIFY(!gw().ServerExecute(answering(QStringLiteral("1"))).ok());
+    QVERIFY(!gw().logon().Connected);
+    LogonRecord logon;
+    const Result<void> connected = connectProfile(logon, QStringLiteral("cache"));
+    QVERIFY(!connected.ok());
+    QVERIFY2(connected.failure().text.contains(QStringLiteral("nicht hergestellt")),
+             qPrintable(connected.failure().text));
 }
 
 QTEST_GUILESS_MAIN(TestServerExecute)

@@ -1,4 +1,4 @@
-#include "gateway/ErpGateway.h"
+#include "gateway/ErpServer.h"
 #include "gateway/GatewaySettings.h"
 #include "gateway/LineChannel.h"
 #include "gateway/LineClient.h"
@@ -283,17 +283,17 @@ void TestServiceSafety::profileAsksForTls() {
               "\nConnectTimeout=2\nCaFile=" + caFile + "\n");
     ini.close();
     RecordedMessages messages;
-    ErpGateway gateway(messages);
-    QVERIFY(loadGatewaySettings(ini.fileName(), gateway.settings).isEmpty());
+    ErpServer gateway(messages);
+    QVERIFY(loadGatewaySettings(ini.fileName(), gateway.settings()).isEmpty());
 
-    QString error;
-    const bool connected = gateway.ConnectByProfile("tls", &error) &&
-                           !gateway.CheckServerPassword("1", "0", "demo").isEmpty();
-    const ServerAnswer answer = gateway.ServerExecuteChecked("S P0=6*7 W:$F($ZV,\"MSM\") P0");
-    gateway.ServerDisconnect();
-    QVERIFY2(connected == connects, qPrintable(error));
+    const LogonResult logon = gateway.LogOn(ErpServerFixture::demoUser("tls"));
+    const QString error =
+        logon.ok() ? QString() : logon.failure().text + ' ' + logon.failure().details;
+    const ServerAnswer answer = gateway.ServerExecute("S P0=6*7 W:$F($ZV,\"MSM\") P0");
+    gateway.ServerLogout();
+    QVERIFY2(logon.ok() == connects, qPrintable(error));
     if (connects)
-        QCOMPARE(answer.answer, QString("42"));
+        QCOMPARE(answer.valueOr(QString()), QString("42"));
     else
         QVERIFY2(error.contains("CaFile"), qPrintable(error));
 }
@@ -645,10 +645,11 @@ void TestServiceSafety::guessingIsLimitedAcrossConnections() {
         ServerProfile target{kind, "127.0.0.1", QString::number(port)};
         QVERIFY(writeServerProfile(profiles.path() + "/guarded.mco", target, nullptr));
         RecordedMessages messages;
-        ErpGateway gateway(messages);
-        gateway.settings.profileDirectory = profiles.path();
-        QCOMPARE(gateway.LogOn(ErpServerFixture::demoUser("guarded")).outcome,
-                 LogonResult::Outcome::Rejected);
+        ErpServer gateway(messages);
+        gateway.settings().profileDirectory = profiles.path();
+        const LogonResult logon = gateway.LogOn(ErpServerFixture::demoUser("guarded"));
+        QVERIFY(!logon.ok());
+        QCOMPARE(logon.failure().reason, LogonFailure::Reason::Rejected);
         QVERIFY(!messages.messages.isEmpty());
         QVERIFY2(messages.messages.last().text.contains("gesperrt"),
                  qPrintable(messages.messages.last().text));

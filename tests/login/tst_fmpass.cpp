@@ -83,8 +83,8 @@ void TestFMPass::cleanup() {
 
 bool TestFMPass::start(const QString &commandLine, std::function<void(FMPass &)> dialogAction) {
     session_ = std::make_unique<Session>(messages_);
-    session_->gateway.settings.profileDirectory = dir_.path();
-    session_->storedLogon = LogonSettings(dir_.filePath("login.ini"));
+    session_->server().settings().profileDirectory = dir_.path();
+    session_->setStoredLogon(LogonSettings(dir_.filePath("login.ini")));
     window_ = std::make_unique<FMStart>(
         *session_, PayrollSource{PayrollSource::Kind::Sqlite, demo_->databasePath()});
     window_->setEndProgram([this](int code) { ended_ << code; });
@@ -133,17 +133,17 @@ void TestFMPass::startupDialogLogsOn() {
     });
     QVERIFY(loaded);
     QVERIFY(!dialog()->isVisible());
-    QCOMPARE(session_->logon().UserName, QStringLiteral("Filiale Eins"));
+    QCOMPARE(session_->server().logon().UserName, QStringLiteral("Filiale Eins"));
     QVERIFY(window_->windowTitle().contains(QStringLiteral("Benutzer: Filiale Eins")));
-    const LogonValues stored = session_->storedLogon.read();
+    const LogonValues stored = session_->storedLogon().read();
     QCOMPARE(stored.profile + stored.company + stored.branch + stored.password,
              QStringLiteral("cache11demo"));
 }
 
 void TestFMPass::startupCloseBoxEndsProgram() {
     QVERIFY(!start("1 0  falsch cache", [](FMPass &d) { d.close(); }));
-    QVERIFY(session_->logon().UserId.isEmpty());
-    QVERIFY(!session_->adocon.isOpen());
+    QVERIFY(session_->server().logon().UserId.isEmpty());
+    QVERIFY(!session_->adocon().isOpen());
 }
 
 void TestFMPass::saveFromMenu_data() {
@@ -194,7 +194,7 @@ void TestFMPass::saveFromMenu() {
     QCOMPARE(messages_.messages.size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty())
         QVERIFY(messages_.messages.first().text.contains(message));
-    QCOMPARE(session_->logon().BranchNo, QString(hidden ? "1" : "0"));
+    QCOMPARE(session_->server().logon().BranchNo, QString(hidden ? "1" : "0"));
     QCOMPARE(window_->windowTitle(), caption); // a log-on from the menu keeps the caption
     QCOMPARE(QFile::exists(dir_.filePath("login.ini")), hidden);
     if (password.isEmpty())
@@ -216,8 +216,8 @@ void TestFMPass::closingFromMenuKeepsLogOn_data() {
 void TestFMPass::closingFromMenuKeepsLogOn() {
     QFETCH(bool, escape);
     QVERIFY(start("1 0  demo cache"));
-    const QString userId = session_->logon().UserId;
-    const QString userName = session_->logon().UserName;
+    const QString userId = session_->server().logon().UserId;
+    const QString userName = session_->server().logon().UserName;
     QVERIFY(!userId.isEmpty());
     window_->findChild<QAction *>("mLogin")->trigger();
     if (escape)
@@ -225,10 +225,10 @@ void TestFMPass::closingFromMenuKeepsLogOn() {
     else
         dialog()->close();
     // The connection stays logged on as that user, and the journals say so.
-    QCOMPARE(session_->logon().UserId, userId);
-    QCOMPARE(session_->logon().UserName, userName);
+    QCOMPARE(session_->server().logon().UserId, userId);
+    QCOMPARE(session_->server().logon().UserName, userName);
     QVERIFY(ended_.isEmpty());
-    QVERIFY(session_->logon().Connected);
+    QVERIFY(session_->server().logon().Connected);
     QTRY_VERIFY(!dialog()); // the next showing starts afresh
     window_->findChild<QAction *>("mLogin")->trigger();
     QVERIFY(box(dialog(), "BSERVER")->text().isEmpty());
@@ -240,8 +240,8 @@ void TestFMPass::leavingFromMenuEndsProgram() {
     window_->findChild<QAction *>("mLogin")->trigger();
     QTest::mouseClick(button(dialog(), "BUAusst"), Qt::LeftButton);
     QCOMPARE(ended_, QList<int>{0});
-    QVERIFY(!session_->logon().Connected);
-    QVERIFY(!session_->adocon.isOpen());
+    QVERIFY(!session_->server().logon().Connected);
+    QVERIFY(!session_->adocon().isOpen());
 }
 
 QTEST_MAIN(TestFMPass)

@@ -3,6 +3,7 @@
 #include "gateway/Logon.h"
 #include "gateway/LogonSettings.h"
 #include "gateway/ServerCharset.h"
+#include "login/LogonFlow.h"
 #include "tests/support/ErpServerFixture.h"
 #include "tests/support/RecordedMessages.h"
 
@@ -66,8 +67,8 @@ void TestLogon::init() {
 
 std::unique_ptr<Session> TestLogon::newSession() {
     auto session = std::make_unique<Session>(m_messages);
-    session->gateway.settings.profileDirectory = m_dir.path();
-    session->storedLogon = LogonSettings(m_dir.filePath("login.ini"));
+    session->server().settings().profileDirectory = m_dir.path();
+    session->setStoredLogon(LogonSettings(m_dir.filePath("login.ini")));
     return session;
 }
 
@@ -100,12 +101,13 @@ void TestLogon::startup() {
     QFETCH(bool, dialog);
     QFETCH(QString, message);
     const auto session = newSession();
+    const LogonFlow::Startup startup =
+        LogonFlow(*session).ServerLogin(commandLine.replace("%Y", m_year));
     QList<LogonValues> shown;
-    const bool result =
-        session->gateway.ServerLogin(commandLine.replace("%Y", m_year), session->storedLogon,
-                                     [&shown](const LogonValues &boxes) { shown << boxes; });
-    QCOMPARE(result, loggedOn);
-    QCOMPARE(!session->logon().UserId.isEmpty(), loggedOn);
+    if (startup.next == LogonFlow::Startup::Next::AskUser)
+        shown << startup.boxes;
+    QCOMPARE(startup.next == LogonFlow::Startup::Next::Run, loggedOn);
+    QCOMPARE(!session->server().logon().UserId.isEmpty(), loggedOn);
     QCOMPARE(shown.size(), dialog ? 1 : 0);
     QCOMPARE(m_messages.messages.size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty()) {
@@ -114,9 +116,9 @@ void TestLogon::startup() {
             QVERIFY2((m.text + m.title).contains(part), qPrintable(m.text));
     }
     if (loggedOn) {
-        QCOMPARE(session->logon().UserId, QStringLiteral("DEMO"));
-        QCOMPARE(session->logon().UserName, QStringLiteral("Demo Benutzer"));
-        QCOMPARE(session->logon().CompanyNo, QStringLiteral("1"));
+        QCOMPARE(session->server().logon().UserId, QStringLiteral("DEMO"));
+        QCOMPARE(session->server().logon().UserName, QStringLiteral("Demo Benutzer"));
+        QCOMPARE(session->server().logon().CompanyNo, QStringLiteral("1"));
     }
     if (QByteArray(QTest::currentDataTag()) == "other fiscal year")
         QCOMPARE(m_messages.messages.first().title, QStringLiteral("Wanung: Wirtschaftsjahr!"));
@@ -133,7 +135,7 @@ void TestLogon::startup() {
 void TestLogon::storedSettingsLogOn() {
     const auto session = newSession();
     LogonValues stored{"cache", "1", "1", "demo", {}};
-    QVERIFY(session->storedLogon.write(stored, nullptr));
+    QVERIFY(session->storedLogon().write(stored, nullptr));
     QFile file(m_dir.filePath("login.ini"));
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
@@ -141,11 +143,8 @@ void TestLogon::storedSettingsLogOn() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("demo")); // scrambled, never plain
 
-    bool dialog = false;
-    QVERIFY(session->gateway.ServerLogin({}, session->storedLogon,
-                                         [&dialog](const LogonValues &) { dialog = true; }));
-    QVERIFY(!dialog);
-    QCOMPARE(session->logon().UserName, QStringLiteral("Filiale Eins"));
+    QCOMPARE(LogonFlow(*session).ServerLogin({}).next, LogonFlow::Startup::Next::Run);
+    QCOMPARE(session->server().logon().UserName, QStringLiteral("Filiale Eins"));
     QVERIFY(m_messages.messages.isEmpty()); // no fiscal-year check without a command line
 }
 
@@ -171,8 +170,8 @@ void TestLogon::passwordsReachTheServerExactly() {
     QVERIFY(m_server->setGlobal("^ONLUSR(1,0," + ErpServerFixture::mLiteral(encoded) + ")",
                                 "ODD`1`Sonder Zeichen"));
     LogonValues values{"cache", "1", "0", password, {}};
-    QCOMPARE(int(session->gateway.LogOn(values).outcome), int(LogonResult::Outcome::LoggedOn));
-    QCOMPARE(session->logon().UserId, QStringLiteral("ODD"));
+    QVERIFY(session->server().LogOn(values).ok());
+    QCOMPARE(session->server().logon().UserId, QStringLiteral("ODD"));
     QCOMPARE(lastPassword(), encoded);
     QVERIFY(m_messages.messages.isEmpty());
     QVERIFY(!m_server->global("^ONLUSR(1,0,\"demo\")").isEmpty());
@@ -202,11 +201,11 @@ void TestLogon::injectionNeverReachesTheServer() {
     QFETCH(QString, branch);
     QFETCH(QString, field);
     const auto session = newSession();
-    const LogonResult result = session->gateway.LogOn({"cache", company, branch, "demo", {}});
-    QCOMPARE(int(result.outcome), int(LogonResult::Outcome::BadValues));
-    QVERIFY(result.message.contains(field));
+    const LogonResult result = session->server().LogOn({"cache", company, branch, "demo", {}});
+    QCOMPARE(result.failure().reason, LogonFailure::Reason::BadValues);
+    QVERIFY(result.failure().text.contains(field));
     QVERIFY(m_server->global("^ONLLAST(\"firma\")").isEmpty()); // no check line ran
-    QVERIFY(session->logon().UserId.isEmpty());
+    QVERIFY(session->server().logon().UserId.isEmpty());
 }
 
 void TestLogon::valuesTheServerCannotHold_data() {
@@ -228,10 +227,10 @@ void TestLogon::valuesTheServerCannotHold() {
     QFETCH(QString, password);
     QFETCH(QString, message);
     const auto session = newSession();
-    const LogonResult result = session->gateway.LogOn({"cache", company, "0", password, {}});
-    QCOMPARE(int(result.outcome), int(LogonResult::Outcome::BadValues));
-    QVERIFY2(result.message.contains(message), qPrintable(result.message));
-    QVERIFY(result.message.contains(QStringLiteral("nichts an den ERP-Server gesendet")));
+    const LogonResult result = session->server().LogOn({"cache", company, "0", password, {}});
+    QCOMPARE(result.failure().reason, LogonFailure::Reason::BadValues);
+    QVERIFY2(result.failure().text.contains(message), qPrintable(result.failure().text));
+    QVERIFY(result.failure().text.contains(QStringLiteral("nichts an den ERP-Server gesendet")));
     QVERIFY(m_server->global("^ONLLAST(\"firma\")").isEmpty());
     QVERIFY(m_messages.messages.isEmpty());
 }
@@ -255,31 +254,29 @@ void TestLogon::failedLogOnKeepsTheSession() {
     QFETCH(QString, profile);
     QFETCH(QString, password);
     const auto session = newSession();
-    QCOMPARE(int(session->gateway.LogOn(ErpServerFixture::demoUser("cache")).outcome),
-             int(LogonResult::Outcome::LoggedOn));
-    const LogonRecord &logon = session->logon();
+    QVERIFY(session->server().LogOn(ErpServerFixture::demoUser("cache")).ok());
+    const LogonRecord &logon = session->server().logon();
     const ErpConnection *working = logon.connection.get();
     const QString server = logon.ConnectionString;
 
-    QVERIFY(session->gateway.LogOn({profile, "1", "0", password, {}}).outcome !=
-            LogonResult::Outcome::LoggedOn);
+    QVERIFY(!session->server().LogOn({profile, "1", "0", password, {}}).ok());
     QCOMPARE(logon.UserId, QStringLiteral("DEMO"));
     QCOMPARE(logon.ServerKind, ServerProfile::Kind::Cache);
     QCOMPARE(logon.ProfileName, QStringLiteral("cache")); // the record of the last log-on
     QCOMPARE(logon.ConnectionString, server);
     QCOMPARE(logon.connection.get(), working);
     QVERIFY(logon.Connected);
-    QCOMPARE(session->gateway.ServerExecute("S P0=6*7"), QStringLiteral("42"));
+    QCOMPARE(session->server().ServerExecute("S P0=6*7").valueOr(QString()), QStringLiteral("42"));
     QVERIFY(m_messages.messages.isEmpty());
 }
 
 void TestLogon::logoutAfterFailedConnectionCallsNothing() {
     const auto session = newSession();
-    QVERIFY(!session->gateway.ServerLogin("1 0 %Y demo nosuch", session->storedLogon,
-                                          [](const LogonValues &) {}));
-    QVERIFY(!session->logon().connection);
-    session->gateway.ServerLogout();
-    QVERIFY(!session->logon().Connected);
+    QCOMPARE(LogonFlow(*session).ServerLogin("1 0 %Y demo nosuch").next,
+             LogonFlow::Startup::Next::End);
+    QVERIFY(!session->server().logon().connection);
+    session->server().ServerLogout();
+    QVERIFY(!session->server().logon().Connected);
 }
 
 void TestLogon::scrambleSurvivesTheStore() {

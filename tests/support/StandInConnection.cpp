@@ -2,74 +2,47 @@
 
 #include "gateway/GatewayTexts.h"
 
-#include <utility>
-
-void StandInConnection::failAt(int k, Failure failure, const QString &text) {
-    failures_.insert(k, {failure, text});
+void StandInConnection::failAt(int k, Fault fault, const QString &text) {
+    failures_.insert(k, {fault, text});
 }
 
 ServerAnswer StandInConnection::run(const QString &line) {
     lines.append(line);
-    ServerAnswer answer;
-    if (!open_) {
-        answer.error = GatewayTexts::notConnected();
-        return answer;
-    }
+    if (!open_)
+        return LineFailure{{GatewayTexts::notConnected()}};
     const auto runLine = [&] {
         ranLines.append(line);
         return script ? script(line) : QString();
     };
     const auto planned = failures_.constFind(int(lines.size()));
-    if (planned == failures_.cend()) {
-        answer.ok = true;
-        answer.answer = runLine();
-        return answer;
-    }
-    switch (planned->failure) {
-    case Failure::Refused:
+    if (planned == failures_.cend())
+        return runLine();
+    LineFailure failure;
+    switch (planned->fault) {
+    case Fault::Refused:
         runLine();
-        answer.ok = true;
-        answer.answer = planned->text;
+        return planned->text;
+    case Fault::FailedLine:
+        failure.text = GatewayTexts::lineAborted(planned->text);
         break;
-    case Failure::FailedLine:
-        answer.error = GatewayTexts::lineAborted(planned->text);
-        break;
-    case Failure::LostAnswer:
+    case Fault::LostAnswer:
         runLine();
         open_ = false;
-        answer.error = QStringLiteral("Keine Antwort vom ERP-Server.");
-        answer.details = planned->text;
-        answer.mayHaveRun = true;
+        failure.text = QStringLiteral("Keine Antwort vom ERP-Server.");
+        failure.details = planned->text;
+        failure.mayHaveRun = true;
         break;
-    case Failure::Dropped:
+    case Fault::Dropped:
         open_ = false;
-        answer.error = GatewayTexts::notConnected();
-        answer.details = planned->text;
+        failure.text = GatewayTexts::notConnected();
+        failure.details = planned->text;
         break;
     }
-    return answer;
+    return failure;
 }
 
 ServerAnswer StandInConnection::logOn(const QString &, const QString &, const QString &) {
-    ServerAnswer answer;
-    answer.ok = open_;
     if (!open_)
-        answer.error = GatewayTexts::notConnected();
-    return answer;
-}
-
-std::unique_ptr<ErpConnection> StandInConnection::reopen(QString *why) {
-    if (why)
-        *why = QStringLiteral("a stand-in cannot be opened anew");
-    return nullptr;
-}
-
-ServerAnswer StandInConnection::flightAnswer(bool ok, QString &answer) const {
-    ServerAnswer result;
-    result.ok = ok;
-    if (ok)
-        result.answer = std::exchange(answer, QString());
-    else
-        result.error = GatewayTexts::invalidRequest();
-    return result;
+        return LineFailure{{GatewayTexts::notConnected()}};
+    return QString();
 }

@@ -1,8 +1,11 @@
 #include "tests/support/TestExportRun.h"
 
+#include "core/Session.h"
 #include "export/ExportOrigin.h"
 
 #include <QCoreApplication>
+
+#include <utility>
 
 namespace {
 // The run's start as the test describes it: its selection, the button's state kept, each turn
@@ -26,14 +29,13 @@ private:
 };
 } // namespace
 
-ExportRun::Outcome TestExportRun::run(const RecordCheck &check, ExportProgressView &view,
-                                      UserMessages &messages, const QSqlDatabase &database,
-                                      const QString &query, qint64 reccount) {
+ExportRun::Outcome TestExportRun::run(Session &session, ExportProgressView &view, qint64 reccount) {
+    int &inFlight = session.server().settings().recordsInFlight;
+    const int setting = std::exchange(inFlight, recordsInFlight);
     TestRunOrigin origin(*this);
-    ExportRun run(check, view, origin, messages,
-                  {execute, report, maxLineLength, [this] { return connection; }, recordsInFlight,
-                   recordFailed});
-    const ExportRun::Outcome outcome = run.run(database, query, reccount);
+    ExportRun run(session, view, origin, report);
+    const ExportRun::Outcome outcome = run.run(reccount);
     end = run.lastEnd();
+    inFlight = setting;
     return outcome;
 }

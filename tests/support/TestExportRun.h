@@ -5,22 +5,16 @@
 #include <functional>
 
 class ExportProgressView;
-class RecordCheck;
-class UserMessages;
+class Session;
 
 // An export run as the tests drive it: the one place a test builds an ExportRun. The fields are
 // the run's surroundings; the run reads and sets them.
 struct TestExportRun {
     ExportSelection selection{QStringLiteral("3, 999, 1000"), QStringLiteral("202403")};
-    // The command channel: the session's gateway or a stand-in connection.
-    std::function<ServerAnswer(const QString &line)> execute;
-    // The connection for records in flight; none: one at a time.
-    ErpConnection *connection = nullptr;
+    // The records in flight while the run sends, in place of the session's setting; 0: one at a
+    // time.
     int recordsInFlight = 0;
-    // How a failed record in flight is shown (the gateway's ServerFailed); none: not shown.
-    std::function<void(const ServerAnswer &failed)> recordFailed;
     ExportReport *report = nullptr;
-    int maxLineLength = usableLineLength(GatewaySettings());
     // Called at every turn of the message loop: turn 0 after the button was hidden, turn n
     // before line n is sent. False: the program is ending.
     std::function<bool(int turn)> onLoop;
@@ -29,7 +23,6 @@ struct TestExportRun {
     // How the last run ended.
     ExportEnd end;
 
-    ExportRun::Outcome run(const RecordCheck &check, ExportProgressView &view,
-                           UserMessages &messages, const QSqlDatabase &database,
-                           const QString &query, qint64 reccount);
+    // A run on the session's payroll database and ERP server.
+    ExportRun::Outcome run(Session &session, ExportProgressView &view, qint64 reccount);
 };

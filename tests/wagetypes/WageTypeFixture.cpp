@@ -1,6 +1,6 @@
 #include "tests/wagetypes/WageTypeFixture.h"
 
-#include "gateway/ErpGateway.h"
+#include "gateway/ErpServer.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -44,12 +44,46 @@ QSqlDatabase LohnartFile::database() const {
     return QSqlDatabase::database(connection_, false);
 }
 
-AssignmentChannel programChannel(ErpGateway &gateway) {
-    return gatewayChannel(gateway);
+bool setPercent(ErpServer &server) {
+    return server.ServerExecute(QStringLiteral("S %=\"`\"")).ok();
 }
 
-bool setPercent(ErpGateway &gateway) {
-    return gateway.ServerExecuteChecked(QStringLiteral("S %=\"`\"")).ok;
+namespace {
+// The connection in force, its lines rewritten first.
+class RewritingConnection : public ErpConnection {
+public:
+    RewritingConnection(std::unique_ptr<ErpConnection> wrapped,
+                        std::function<QString(const QString &)> rewrite)
+        : inner(std::move(wrapped))
+        , rewrite_(std::move(rewrite)) {}
+
+    ServerAnswer run(const QString &line) override { return inner->run(rewrite_(line)); }
+    ServerAnswer logOn(const QString &company, const QString &branch,
+                       const QString &password) override {
+        return inner->logOn(company, branch, password);
+    }
+    void close() override { inner->close(); }
+    bool isOpen() const override { return inner->isOpen(); }
+
+    std::unique_ptr<ErpConnection> inner;
+
+private:
+    std::function<QString(const QString &)> rewrite_;
+};
+} // namespace
+
+LinesRewritten::LinesRewritten(ErpServer &server, std::function<QString(const QString &)> rewrite)
+    : server_(server) {
+    LogonRecord logon = server.release();
+    logon.connection =
+        std::make_unique<RewritingConnection>(std::move(logon.connection), std::move(rewrite));
+    server.adopt(std::move(logon));
+}
+
+LinesRewritten::~LinesRewritten() {
+    LogonRecord logon = server_.release();
+    logon.connection = std::move(static_cast<RewritingConnection &>(*logon.connection).inner);
+    server_.adopt(std::move(logon));
 }
 
 bool seedAssignment(ErpServerFixture &server, const QList<QPair<QByteArray, QByteArray>> &nodes) {

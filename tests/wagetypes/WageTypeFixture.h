@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // A payroll database file that holds only table Lohnart, opened read-only as the program opens
 // it. Keys are integers as in the payroll database, or text for keys no payroll database has.
 class LohnartFile {
@@ -30,12 +32,23 @@ private:
     QString error_;
 };
 
-class ErpGateway;
+class ErpServer;
 
-// The channel as the program has it (gatewayChannel).
-AssignmentChannel programChannel(ErpGateway &gateway);
 // Sets the server's % to the back-quote, as the log-on does.
-bool setPercent(ErpGateway &gateway);
+bool setPercent(ErpServer &server);
+
+// While it lives, every line the server's connection runs is rewrite(line) instead (which may
+// also act on the server, say stop it): lines changed on their way to fail where a test wants.
+class LinesRewritten {
+public:
+    LinesRewritten(ErpServer &server, std::function<QString(const QString &line)> rewrite);
+    ~LinesRewritten();
+    LinesRewritten(const LinesRewritten &) = delete;
+    LinesRewritten &operator=(const LinesRewritten &) = delete;
+
+private:
+    ErpServer &server_;
+};
 
 // Replaces ^PERSP(1,20) by the nodes given: an M subscript expression below ^PERSP(1,20)
 // ("\"100\"", "\"x\",1", or empty for ^PERSP(1,20) itself) and the value's bytes.

@@ -74,7 +74,7 @@ private:
     std::unique_ptr<ConnectedServer> connected_;
     std::unique_ptr<LohnartFile> file_;
     RecordedMessages *messages_ = nullptr;
-    ErpGateway &gateway() { return connected_->session.gateway; }
+    ErpServer &gateway() { return connected_->session.server(); }
     std::unique_ptr<QWidget> mainWindow_;
     std::unique_ptr<WageTypesController> controller_;
     std::unique_ptr<CategoryDragData> dragData_;
@@ -98,9 +98,8 @@ void FMLartTest::init() {
     messages_->messages.clear();
     mainWindow_ = std::make_unique<QWidget>();
     controller_ = std::make_unique<WageTypesController>(
-        mainWindow_.get(),
-        WageTypesController::Dependencies{
-            [this] { return file_->database(); }, programChannel(gateway()), messages_, {}});
+        mainWindow_.get(), WageTypesController::Dependencies{[this] { return file_->database(); },
+                                                             &gateway(), messages_});
 }
 
 void FMLartTest::cleanup() {
@@ -469,7 +468,7 @@ void FMLartTest::openedOnceReadAfresh() {
 }
 
 void FMLartTest::notOpenedWhenLoadingFails() {
-    QVERIFY(gateway().ServerExecuteChecked(QStringLiteral("K %")).ok);
+    QVERIFY(gateway().ServerExecute(QStringLiteral("K %")).ok());
     QVERIFY(!openWindow());
     QCOMPARE(messages_->messages.size(), 1);
     QCOMPARE(messages_->messages[0].text, WageTypeTexts::percentNotSet());

@@ -1,5 +1,5 @@
 #include "core/ListGridModel.h"
-#include "gateway/ErpGateway.h"
+#include "gateway/ErpServer.h"
 #include "tests/support/RecordedMessages.h"
 #include "tests/support/StandInConnection.h"
 #include "tests/wagetypes/WageTypeFixture.h"
@@ -12,9 +12,9 @@
 
 #include <memory>
 
-using Failure = StandInConnection::Failure;
+using Fault = StandInConnection::Fault;
 using Assignment = QMap<QString, QString>;
-Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(Fault)
 
 namespace {
 // ^PERSP(1,20) in memory: answers the lines of AssignmentLines for plain keys (no subnodes,
@@ -69,7 +69,7 @@ private slots:
 };
 
 void WageTypeSaveTest::interruptedSave_data() {
-    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<Fault>("failure");
     QTest::addColumn<int>("at"); // the save's line
     QTest::addColumn<QString>("told");
     QTest::addColumn<Assignment>("left");
@@ -81,47 +81,48 @@ void WageTypeSaveTest::interruptedSave_data() {
     const QString cleanup = WageTypeTexts::cleanupFailed();
     Assignment firstWritten = old;
     firstWritten[QStringLiteral("100")] = QStringLiteral("4`");
-    QTest::newRow("line 1 fails") << Failure::FailedLine << 1 << first << old;
+    QTest::newRow("line 1 fails") << Fault::FailedLine << 1 << first << old;
     QTest::newRow("line 2 fails (the server refuses 101)")
-        << Failure::FailedLine << 2 << second << firstWritten;
-    QTest::newRow("connection lost before line 2")
-        << Failure::Dropped << 2 << second << firstWritten;
-    QTest::newRow("answer of line 2 lost") << Failure::LostAnswer << 2 << second << written;
-    QTest::newRow("listing fails") << Failure::FailedLine << 3 << cleanup << written;
-    QTest::newRow("removal fails") << Failure::FailedLine << 4 << cleanup << written;
+        << Fault::FailedLine << 2 << second << firstWritten;
+    QTest::newRow("connection lost before line 2") << Fault::Dropped << 2 << second << firstWritten;
+    QTest::newRow("answer of line 2 lost") << Fault::LostAnswer << 2 << second << written;
+    QTest::newRow("listing fails") << Fault::FailedLine << 3 << cleanup << written;
+    QTest::newRow("removal fails") << Fault::FailedLine << 4 << cleanup << written;
     QTest::newRow("connection lost before the removal")
-        << Failure::Dropped << 4 << cleanup << written;
+        << Fault::Dropped << 4 << cleanup << written;
 }
 
 void WageTypeSaveTest::interruptedSave() {
-    QFETCH(Failure, failure);
+    QFETCH(Fault, failure);
     QFETCH(int, at);
     QFETCH(QString, told);
     QFETCH(Assignment, left);
     AssignmentStore store;
     store.nodes = {{"100", "1`"}, {"101", "2`"}, {"102", "3`"}, {"999", "9`"}};
     RecordedMessages messages;
-    ErpGateway gateway(messages);
+    ErpServer gateway(messages);
     const auto connect = [&]() -> StandInConnection & {
         auto connection = std::make_unique<StandInConnection>();
         connection->script = [&store](const QString &line) { return store.answer(line); };
         StandInConnection &made = *connection;
-        gateway.logon.connection = std::move(connection);
-        gateway.logon.Connected = true;
+        LogonRecord logon;
+        logon.connection = std::move(connection);
+        logon.Connected = true;
+        gateway.adopt(std::move(logon));
         return made;
     };
     const LohnartFile file({{"100", "Gehalt"}, {"101", "Lohn"}, {"102", "Prämie"}});
     ListGridModel lalist;
     WageTypeSheet sheet(lalist);
     connect();
-    QVERIFY(sheet.load(file.database(), gatewayChannel(gateway), messages));
+    QVERIFY(sheet.load(file.database(), gateway, messages));
     sheet.setValue(0, QStringLiteral("4`"));
     sheet.setValue(1, QStringLiteral("5`"));
     sheet.setValue(2, QStringLiteral("`"));
 
     StandInConnection &server = connect();
     server.failAt(at, failure);
-    QVERIFY(!sheet.save(gatewayChannel(gateway), messages));
+    QVERIFY(!sheet.save(gateway, messages));
     QCOMPARE(messages.messages.last().text, told);
     QCOMPARE(store.nodes, left);
     // Nothing is removed before every new node was written; nothing follows the failed line.
@@ -131,7 +132,7 @@ void WageTypeSaveTest::interruptedSave() {
 
     // The rows keep the edits; once the server takes them, the save completes.
     connect();
-    QVERIFY(sheet.save(gatewayChannel(gateway), messages));
+    QVERIFY(sheet.save(gateway, messages));
     QCOMPARE(store.nodes, Assignment({{"100", "4`"}, {"101", "5`"}}));
 }
 

@@ -1,7 +1,6 @@
 #include "core/ListGridModel.h"
 #include "core/QueryFile.h"
-#include "gateway/ErpConnection.h"
-#include "gateway/ErpGateway.h"
+#include "gateway/ErpServer.h"
 #include "gateway/MumpsString.h"
 #include "tests/export/ConnectedServer.h"
 #include "tests/export/PayrollFile.h"
@@ -48,14 +47,15 @@ private slots:
 
 private:
     ErpServerFixture &server() { return connected_->fixture(); }
-    bool load(const LohnartFile &file) { return load(file, programChannel(gateway())); }
-    bool load(const LohnartFile &file, const AssignmentChannel &channel);
-    // The channel, with the lines that contain marker replaced by a line the server fails.
-    AssignmentChannel failing(const QString &marker);
+    bool load(const LohnartFile &file) {
+        return sheet_->load(file.database(), gateway(), *messages_);
+    }
+    // While it lives, the lines that contain marker are replaced by a line the server fails.
+    LinesRewritten failing(const QString &marker);
 
     std::unique_ptr<ConnectedServer> connected_;
     RecordedMessages *messages_ = nullptr;
-    ErpGateway &gateway() { return connected_->session.gateway; }
+    ErpServer &gateway() { return connected_->session.server(); }
     std::unique_ptr<ListGridModel> lalist_;
     std::unique_ptr<WageTypeSheet> sheet_;
 };
@@ -73,17 +73,10 @@ void WageTypeSheetTest::init() {
     sheet_ = std::make_unique<WageTypeSheet>(*lalist_);
 }
 
-bool WageTypeSheetTest::load(const LohnartFile &file, const AssignmentChannel &channel) {
-    return sheet_->load(file.database(), channel, *messages_);
-}
-
-AssignmentChannel WageTypeSheetTest::failing(const QString &marker) {
-    AssignmentChannel channel = programChannel(gateway());
-    channel.execute = [this, marker](const QString &line) {
-        return gateway().ServerExecuteChecked(
-            line.contains(marker) ? QStringLiteral("S P0=$$NONE^KWPNONE") : line);
-    };
-    return channel;
+LinesRewritten WageTypeSheetTest::failing(const QString &marker) {
+    return LinesRewritten(gateway(), [marker](const QString &line) {
+        return line.contains(marker) ? QStringLiteral("S P0=$$NONE^KWPNONE") : line;
+    });
 }
 
 void WageTypeSheetTest::categoryNames_data() {
@@ -227,7 +220,7 @@ void WageTypeSheetTest::loadAndSave() {
     QCOMPARE(sheet_->value(0), value);
     QCOMPARE(lalist_->rowText(1), QStringLiteral("101;Lohn;;"));
     QCOMPARE(sheet_->value(1), QStringLiteral("`"));
-    QVERIFY(sheet_->save(programChannel(gateway()), *messages_));
+    QVERIFY(sheet_->save(gateway(), *messages_));
     QCOMPARE(storedAssignment(server()), saved);
     QVERIFY(messages_->messages.isEmpty());
 }
@@ -244,7 +237,7 @@ void WageTypeSheetTest::saveOwnsWholeSubtree() {
     sheet_->drop(1, WageTypeSheet::CountColumn, QString(), QString()); // clears 101
     sheet_->drop(2, WageTypeSheet::AmountColumn, QStringLiteral("16"),
                  QStringLiteral("Provisionen"));
-    QVERIFY(sheet_->save(programChannel(gateway()), *messages_));
+    QVERIFY(sheet_->save(gateway(), *messages_));
     QCOMPARE(storedAssignment(server()), QByteArray("^PERSP(1,20,100)=1`2|^PERSP(1,20,102)=`16|"));
 }
 
@@ -254,7 +247,7 @@ void WageTypeSheetTest::emptyTable() {
     QVERIFY(load(file));
     QCOMPARE(sheet_->rows(), 0);
     QCOMPARE(lalist_->rows(), 0);
-    QVERIFY(sheet_->save(programChannel(gateway()), *messages_));
+    QVERIFY(sheet_->save(gateway(), *messages_));
     QCOMPARE(storedAssignment(server()), QByteArray());
 }
 
@@ -273,7 +266,7 @@ void WageTypeSheetTest::keysThatNeedQuoting() {
     QCOMPARE(lalist_->rowText(2), QStringLiteral("T\tab;Tab,Name;;"));
     sheet_->drop(2, WageTypeSheet::AmountColumn, QStringLiteral("3"),
                  QStringLiteral("Weinachtsren."));
-    QVERIFY(sheet_->save(programChannel(gateway()), *messages_));
+    QVERIFY(sheet_->save(gateway(), *messages_));
     QCOMPARE(storedAssignment(server()),
              QByteArray("^PERSP(1,20,\"1\"\") K ^KWPGUARD S x=(\"\"\")=1`\"|"
                         "^PERSP(1,20,\"A\"\"B\")=\"`2|^PERSP(1,20,\"T\"_$C(9)_\"ab\")=`3|"));
@@ -289,7 +282,7 @@ void WageTypeSheetTest::percentNotBackQuote_data() {
 
 void WageTypeSheetTest::percentNotBackQuote() {
     QFETCH(QByteArray, line);
-    QVERIFY(gateway().ServerExecuteChecked(QString::fromLatin1(line)).ok);
+    QVERIFY(gateway().ServerExecute(QString::fromLatin1(line)).ok());
     const LohnartFile file(LohnartFile::Rows{{"100", "Gehalt"}});
     QVERIFY(seedAssignment(server(), {{"100", "1`2"}}));
     QVERIFY(!load(file));
@@ -305,7 +298,7 @@ void WageTypeSheetTest::lohnartQueryFails() {
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("empty"));
     elsewhere.setDatabaseName(QStringLiteral(":memory:"));
     QVERIFY(elsewhere.open());
-    QVERIFY(!sheet_->load(elsewhere, programChannel(gateway()), *messages_));
+    QVERIFY(!sheet_->load(elsewhere, gateway(), *messages_));
     elsewhere.close();
     elsewhere = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("empty"));
@@ -318,7 +311,10 @@ void WageTypeSheetTest::unreadRowsKeepServerValue() {
     const LohnartFile file({{"100", "Gehalt"}, {"101", "Lohn"}, {"102", "Prämie"}});
     QVERIFY(seedAssignment(server(), {{"100", "1`2"}, {"101", "3`4"}, {"102", "5`6"}}));
     // Only the count of 101 fails; its amount is read.
-    QVERIFY(load(file, failing(QStringLiteral("\"101\")),%,1)"))));
+    {
+        const LinesRewritten countOf101Fails = failing(QStringLiteral("\"101\")),%,1)"));
+        QVERIFY(load(file));
+    }
     QCOMPARE(sheet_->unreadKeys(), QStringList{QStringLiteral("101")});
     QCOMPARE(lalist_->rowText(1), QStringLiteral("101;Lohn;(nicht gelesen);Betrag 0%"));
     QCOMPARE(messages_->messages.size(), 2); // the channel's, then which wage types
@@ -327,13 +323,13 @@ void WageTypeSheetTest::unreadRowsKeepServerValue() {
     // Setting only the other field leaves the row unread: the server keeps 3`4.
     sheet_->drop(1, WageTypeSheet::AmountColumn, QStringLiteral("9"), QStringLiteral("Km-Geld"));
     sheet_->drop(0, WageTypeSheet::CountColumn, QStringLiteral("7"), QStringLiteral("Betrag 100%"));
-    QVERIFY(sheet_->save(programChannel(gateway()), *messages_));
+    QVERIFY(sheet_->save(gateway(), *messages_));
     QCOMPARE(storedAssignment(server()),
              QByteArray("^PERSP(1,20,100)=7`2|^PERSP(1,20,101)=3`4|^PERSP(1,20,102)=5`6|"));
 
     // Both fields set anew: the row is written.
     sheet_->drop(1, WageTypeSheet::CountColumn, QString(), QString());
-    QVERIFY(sheet_->save(programChannel(gateway()), *messages_));
+    QVERIFY(sheet_->save(gateway(), *messages_));
     QCOMPARE(storedAssignment(server()),
              QByteArray("^PERSP(1,20,100)=7`2|^PERSP(1,20,101)=`9|^PERSP(1,20,102)=5`6|"));
 }
@@ -371,17 +367,16 @@ void WageTypeSheetTest::serverKilledWhileLoading() {
     // A server of its own: this one is killed.
     ConnectedServer own;
     QVERIFY2(own.ok(), qPrintable(own.error()));
-    ErpGateway &gateway = own.session.gateway;
+    ErpServer &gateway = own.session.server();
     QVERIFY(setPercent(gateway));
     const LohnartFile file({{"100", "Gehalt"}, {"101", "Lohn"}, {"102", "Prämie"}});
-    AssignmentChannel channel = programChannel(gateway);
     int lines = 0;
-    channel.execute = [&](const QString &line) {
+    const LinesRewritten killedAtTheFourth(gateway, [&](const QString &line) {
         if (++lines == 4)
             own.fixture().kill();
-        return gateway.ServerExecuteChecked(line);
-    };
-    QVERIFY(!sheet_->load(file.database(), channel, own.messages));
+        return line;
+    });
+    QVERIFY(!sheet_->load(file.database(), gateway, own.messages));
     QCOMPARE(lines, 4);
     QCOMPARE(own.messages.messages.size(), 2);
     QCOMPARE(own.messages.messages[1].text, WageTypeTexts::connectionLost());
