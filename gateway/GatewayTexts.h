@@ -64,16 +64,6 @@ inline QString serviceCannotServe(const QString &server) {
 inline QString logonHeld(const QString &serviceText) {
     return QStringLiteral("Der ERP-Server hat die Anmeldung nicht geprüft: %1").arg(serviceText);
 }
-inline QString programEnds() {
-    return QStringLiteral("Das Programm wird beendet; es wurde nichts übertragen.");
-}
-inline QString fiscalYearDiffers() {
-    return QStringLiteral(
-        "Achtung: Übergebenens Wirtschaftsjahr ist ungleich akutelles Wirtschaftsjahr!");
-}
-inline QString fiscalYearTitle() {
-    return QStringLiteral("Wanung: Wirtschaftsjahr!");
-}
 inline QString noConnection(const QString &why) {
     return QStringLiteral("Keine Verbindung zum ERP-Server: ") + why;
 }
