@@ -1,3 +1,4 @@
+#include "bench/CpuTime.h"
 #include "core/QueryFile.h"
 #include "core/Session.h"
 #include "demo/payroll/DemoPayroll.h"
@@ -58,28 +59,6 @@ double peakMiB() {
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
-}
-
-// CPU time used, user and system, in microseconds: of this process, or of another from /proc.
-struct CpuTime {
-    double user = 0;
-    double system = 0;
-};
-CpuTime ownCpu() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return {usage.ru_utime.tv_sec * 1e6 + usage.ru_utime.tv_usec,
-            usage.ru_stime.tv_sec * 1e6 + usage.ru_stime.tv_usec};
-}
-CpuTime processCpu(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    // utime and stime are the 12th and 13th fields after the name in brackets.
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    const double tick = 1e6 / double(sysconf(_SC_CLK_TCK));
-    return {fields.value(11).toDouble() * tick, fields.value(12).toDouble() * tick};
 }
 
 // What the export's first pass costs per row: reading every row and checking every value, as

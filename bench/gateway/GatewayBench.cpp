@@ -7,6 +7,7 @@
 // per record, against the rate of (d). Run pinned to CPU 0 (client and server) and unpinned,
 // each in the clear and over TLS; prints (c) against the limit 1 / (a + d), over TLS
 // 1 / (b' + d).
+#include "bench/CpuTime.h"
 #include "gateway/ErpServer.h"
 #include "gateway/GatewaySettings.h"
 #include "gateway/LineClient.h"
@@ -231,30 +232,6 @@ double inProcess(long first, long count) {
     if (!full.ok() || !building.ok())
         return -1;
     return (full->toDouble() - building->toDouble()) / count;
-}
-
-// The CPU time a process has used, user and system, in microseconds (from /proc).
-struct CpuTime {
-    double user = 0;
-    double system = 0;
-};
-CpuTime processCpu(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    // The fields after the name in brackets, which may hold blanks: utime and stime are the
-    // 12th and 13th of them.
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    const double tick = 1e6 / double(sysconf(_SC_CLK_TCK));
-    return {fields.value(11).toDouble() * tick, fields.value(12).toDouble() * tick};
-}
-
-CpuTime ownCpu() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return {usage.ru_utime.tv_sec * 1e6 + usage.ru_utime.tv_usec,
-            usage.ru_stime.tv_sec * 1e6 + usage.ru_stime.tv_usec};
 }
 
 // (c)'s lines as the records of one run in flight, up to 1,024 ahead of their answers, through a
