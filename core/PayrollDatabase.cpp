@@ -48,7 +48,7 @@ bool validKeyword(const QString &keyword) {
 }
 } // namespace
 
-QString sqlServerConnectionString(const SqlServerSettings &settings, QString *problem) {
+Result<QString> sqlServerConnectionString(const SqlServerSettings &settings) {
     QString text = QStringLiteral("Driver={%1};Server=%2;UID=%3;PWD=%4;")
                        .arg(QString(settings.driver).replace(QLatin1Char('}'), QLatin1String("}}")),
                             odbcValue(settings.dataSource), QLatin1String(payrollUser),
@@ -61,22 +61,16 @@ QString sqlServerConnectionString(const SqlServerSettings &settings, QString *pr
     if (!settings.trustServerCertificate.isEmpty())
         append(QStringLiteral("TrustServerCertificate"), settings.trustServerCertificate);
     for (const auto &[keyword, value] : settings.attributes) {
-        if (!validKeyword(keyword)) {
-            if (problem)
-                *problem = QStringLiteral("\u201E%1\u201C ist kein gültiges Attribut eines "
+        if (!validKeyword(keyword))
+            return Failure{QStringLiteral("\u201E%1\u201C ist kein gültiges Attribut eines "
                                           "ODBC-Treibers.")
-                               .arg(keyword);
-            return {};
-        }
-        if (reservedKeyword(keyword)) {
-            if (problem)
-                *problem = QStringLiteral("Das Attribut \u201E%1\u201C legt das Programm selbst "
+                               .arg(keyword)};
+        if (reservedKeyword(keyword))
+            return Failure{QStringLiteral("Das Attribut \u201E%1\u201C legt das Programm selbst "
                                           "fest (Treiber, Server und die feste Anmeldung; die "
                                           "Verschlüsselung mit Encrypt und "
                                           "TrustServerCertificate in [Payroll]).")
-                               .arg(keyword);
-            return {};
-        }
+                               .arg(keyword)};
         append(keyword, value);
     }
     return text;
@@ -138,11 +132,11 @@ PayrollSource payrollSourceFromIni(const QString &iniPath) {
     for (const QString &keyword : ini.childKeys())
         settings.attributes.append({keyword, iniText(ini, keyword)});
 
-    QString problem;
-    const QString text = sqlServerConnectionString(settings, &problem);
-    if (!problem.isEmpty())
-        problem = QStringLiteral("[PayrollDriver] in %1: %2").arg(iniPath, problem);
-    return {PayrollSource::Kind::Odbc, text, problem};
+    const Result<QString> text = sqlServerConnectionString(settings);
+    if (!text)
+        return {PayrollSource::Kind::Odbc, QString(),
+                QStringLiteral("[PayrollDriver] in %1: %2").arg(iniPath, text.failure().text)};
+    return {PayrollSource::Kind::Odbc, *text, QString()};
 }
 
 PayrollConnection::PayrollConnection()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -45,10 +47,10 @@ struct SqlServerSettings {
 // "}" or starts or ends with a blank; so no value can end its attribute and add one of its own.
 QString odbcValue(const QString &value);
 
-// The DSN-less ODBC connection string with the fixed read-only login. Empty, with a German
-// sentence in *problem, when a further attribute is no ODBC keyword or would replace the
-// driver, the server, the login or the encryption keys.
-QString sqlServerConnectionString(const SqlServerSettings &settings, QString *problem);
+// The DSN-less ODBC connection string with the fixed read-only login. Fails with a German
+// sentence when a further attribute is no ODBC keyword or would replace the driver, the
+// server, the login or the encryption keys.
+Result<QString> sqlServerConnectionString(const SqlServerSettings &settings);
 
 // The --db option: "odbc:" followed by a connection string, otherwise an SQLite file path.
 PayrollSource payrollSourceFromOption(const QString &option);

@@ -48,12 +48,12 @@ CommandContext::CommandContext(const QCommandLineParser &parser, const QString &
 
 int CommandContext::failUsage(const QString &problem) {
     QTextStream(stderr) << problem << "\n\n" << usage;
-    return Failure;
+    return Failed;
 }
 
 int CommandContext::fail(const QString &text, const QString &details) {
     messages.tell(text, QString(), details);
-    return Failure;
+    return Failed;
 }
 
 QString optionProblem(const QCommandLineParser &options) {
@@ -124,7 +124,7 @@ QString CommandContext::period() const {
                                                    : defaultPeriod(session.today());
 }
 
-bool CommandContext::logOn(QString *fiscalYear) {
+Result<QString> CommandContext::logOn() {
     LogonValues values = session.storedLogon().read();
     const auto take = [this](const char *option, QString &value) {
         if (options.isSet(QLatin1String(option)))
@@ -138,14 +138,10 @@ bool CommandContext::logOn(QString *fiscalYear) {
         values.password = qEnvironmentVariable("KWP_PASSWORD");
     if (values.password.isEmpty()) {
         fail(KwpctlTexts::noPassword());
-        return false;
+        return Failure{KwpctlTexts::noPassword()};
     }
     const Result<QString> loggedOn = LogonFlow(session).forCommand(values);
-    if (!loggedOn) {
+    if (!loggedOn)
         fail(loggedOn.failure().text, loggedOn.failure().details);
-        return false;
-    }
-    if (fiscalYear)
-        *fiscalYear = *loggedOn;
-    return true;
+    return loggedOn;
 }

@@ -12,7 +12,7 @@ int exec(CommandContext &context) {
     if (!context.options.isSet(QStringLiteral("profile")) || lines.size() != 1)
         return context.failUsage(KwpctlTexts::execUsage());
     if (!context.logOn())
-        return Failure;
+        return Failed;
     const ServerAnswer answer = context.session.server().ServerExecute(lines.first());
     context.session.server().ServerLogout();
     if (!answer.ok())

@@ -45,7 +45,7 @@ int exportLines(CommandContext &context) {
         return context.failUsage(KwpctlTexts::exportUsage());
     QString keys;
     if (!context.openPayroll() || !context.clientKeys(keys) || !context.logOn())
-        return Failure;
+        return Failed;
 
     Session &session = context.session;
     const QString period = context.period();
@@ -85,7 +85,7 @@ int exportLines(CommandContext &context) {
     case ExportRun::Outcome::Refused:
         return RefusedByServer;
     default:
-        return Failure;
+        return Failed;
     }
 }
 } // namespace

@@ -6,13 +6,13 @@ namespace {
 // Checks a log-on as the program makes it and prints user id, user name and the server's
 // fiscal year, one per line.
 int logon(CommandContext &context) {
-    QString fiscalYear;
-    if (!context.logOn(&fiscalYear))
-        return Failure;
+    const Result<QString> fiscalYear = context.logOn();
+    if (!fiscalYear)
+        return Failed;
     const LogonRecord &logon = context.session.server().logon();
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
-    out << logon.UserId << '\n' << logon.UserName << '\n' << fiscalYear << '\n';
+    out << logon.UserId << '\n' << logon.UserName << '\n' << *fiscalYear << '\n';
     context.session.server().ServerLogout();
     return Success;
 }

@@ -59,7 +59,7 @@ private:
 int preview(CommandContext &context) {
     QString keys;
     if (!context.openPayroll() || !context.clientKeys(keys))
-        return Failure;
+        return Failed;
     if (context.options.isSet(QStringLiteral("totals")))
         return totals(context, keys);
     FillOutcome read;

@@ -42,14 +42,14 @@ int profile(CommandContext &context) {
                                        .absoluteFilePath(name + QStringLiteral(".mco"))
                                  : profilePath(settings, name);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!writeServerProfile(QDir::toNativeSeparators(path), target, &problem))
-            return context.fail(problem);
+        if (const Result<void> written = writeServerProfile(QDir::toNativeSeparators(path), target);
+            !written)
+            return context.fail(written.failure().text);
     }
-    QString error;
     LogonRecord logon;
-    const std::optional<ServerProfile> server = ReadServerProfile(logon, settings, name, &error);
+    const Result<ServerProfile> server = ReadServerProfile(logon, settings, name);
     if (!server)
-        return context.fail(error);
+        return context.fail(server.failure().text);
     // The namespace the connection opens: an MSM profile's is MSMNAMESPACE.
     QTextStream(stdout) << "Datei: " << findProfile(settings, name)
                         << "\nArt: " << serverKindText(server->kind)

@@ -104,7 +104,7 @@ int main(int argc, char *argv[]) {
                 unknown.isEmpty()
                     ? QStringLiteral("Fehlerhafte Angaben: %1").arg(parser.errorText())
                     : QStringLiteral("Unbekannte Option \u201E--%1\u201C.").arg(unknown.first());
-            return print(problem + QStringLiteral("\n\n") + usage(command), Failure);
+            return print(problem + QStringLiteral("\n\n") + usage(command), Failed);
         }
         if (parser.isSet(help))
             return print(usage(command), Success);
@@ -114,12 +114,12 @@ int main(int argc, char *argv[]) {
             if (given.count(name) > 1)
                 return print(KwpctlTexts::optionTwice(name) + QStringLiteral("\n\n") +
                                  usage(command),
-                             Failure);
+                             Failed);
         if (const QString problem = optionProblem(parser); !problem.isEmpty())
-            return print(problem + QStringLiteral("\n\n") + usage(command), Failure);
+            return print(problem + QStringLiteral("\n\n") + usage(command), Failed);
         const ProgramIni ini = loadProgramIni();
         if (!ini.ok())
-            return print(ini.error + QLatin1Char('\n'), Failure);
+            return print(ini.error + QLatin1Char('\n'), Failed);
         CommandContext context(parser, usage(command));
         ini.applyTo(context.session);
         return command.run(context);
@@ -128,5 +128,5 @@ int main(int argc, char *argv[]) {
         first.isEmpty()
             ? overview()
             : QStringLiteral("Unbekannter Befehl \u201E%1\u201C.\n\n%2").arg(first, overview()),
-        Failure);
+        Failed);
 }

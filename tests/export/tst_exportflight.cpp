@@ -65,8 +65,7 @@ void ExportFlightTest::initTestCase() {
     ServerProfile target;
     target.host = QStringLiteral("127.0.0.1");
     target.port = QString::number(proxy_->port());
-    QVERIFY(
-        writeServerProfile(server_->profileDir() + QStringLiteral("/proxy.mco"), target, nullptr));
+    QVERIFY(writeServerProfile(server_->profileDir() + QStringLiteral("/proxy.mco"), target));
     QVERIFY(QFile::copy(ErpServerFixture::sourceDir() + QStringLiteral("/demo/kwp1.sql"),
                         dir_.filePath(QStringLiteral("kwp1.sql"))));
     payroll_ = std::make_unique<PayrollFile>(dir_.filePath(QStringLiteral("payroll.db")));
