@@ -1,5 +1,7 @@
 #include "core/PayrollDatabase.h"
 
+#include "core/PayrollTexts.h"
+
 #include <clocale>
 
 #include <QFileInfo>
@@ -62,15 +64,9 @@ Result<QString> sqlServerConnectionString(const SqlServerSettings &settings) {
         append(QStringLiteral("TrustServerCertificate"), settings.trustServerCertificate);
     for (const auto &[keyword, value] : settings.attributes) {
         if (!validKeyword(keyword))
-            return Failure{QStringLiteral("\u201E%1\u201C ist kein gültiges Attribut eines "
-                                          "ODBC-Treibers.")
-                               .arg(keyword)};
+            return Failure{PayrollTexts::notAnOdbcAttribute(keyword)};
         if (reservedKeyword(keyword))
-            return Failure{QStringLiteral("Das Attribut \u201E%1\u201C legt das Programm selbst "
-                                          "fest (Treiber, Server und die feste Anmeldung; die "
-                                          "Verschlüsselung mit Encrypt und "
-                                          "TrustServerCertificate in [Payroll]).")
-                               .arg(keyword)};
+            return Failure{PayrollTexts::attributeReserved(keyword)};
         append(keyword, value);
     }
     return text;
@@ -146,14 +142,17 @@ PayrollConnection::~PayrollConnection() {
     close();
 }
 
-OpenResult PayrollConnection::open(const PayrollSource &source) {
+Result<void> PayrollConnection::open(const PayrollSource &source) {
     close();
+    const auto failed = [&source](const QString &details) {
+        return Failure{PayrollTexts::databaseNotOpened(source.describe()), details};
+    };
     if (!source.problem.isEmpty())
-        return {false, source.problem};
+        return failed(source.problem);
     const QString driver = source.kind == PayrollSource::Kind::Sqlite ? QStringLiteral("QSQLITE")
                                                                       : QStringLiteral("QODBC");
     if (!QSqlDatabase::isDriverAvailable(driver))
-        return {false, QStringLiteral("Qt SQL driver %1 not available").arg(driver)};
+        return failed(QStringLiteral("Qt SQL driver %1 not available").arg(driver));
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
     db.setDatabaseName(source.target);
     if (source.kind == PayrollSource::Kind::Sqlite) {
@@ -170,9 +169,9 @@ OpenResult PayrollConnection::open(const PayrollSource &source) {
         const QString error = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        return {false, error.isEmpty() ? source.describe() : error};
+        return failed(error.isEmpty() ? source.describe() : error);
     }
-    return {true, {}};
+    return {};
 }
 
 QSqlDatabase PayrollConnection::database() const {

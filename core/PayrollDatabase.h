@@ -70,11 +70,6 @@ QString chooseIniPath(const QString &userIni, const QString &machineIni);
 // driver attributes) build the SQL Server connection.
 PayrollSource payrollSourceFromIni(const QString &iniPath = payrollIniPath());
 
-struct OpenResult {
-    bool ok = false;
-    QString error; // the driver's description when !ok
-};
-
 // The payroll connection of a session (`adocon`): opened read-only, closed at the latest when
 // the object goes. Each object has a connection of its own, so sessions never share one.
 class PayrollConnection {
@@ -84,8 +79,10 @@ public:
     PayrollConnection(const PayrollConnection &) = delete;
     PayrollConnection &operator=(const PayrollConnection &) = delete;
 
-    // Opens the connection read-only; replaces an open one.
-    OpenResult open(const PayrollSource &source);
+    // Opens the connection read-only; replaces an open one. The failure says in German that the
+    // database could not be opened; its details are the driver's description (or the
+    // configuration's problem).
+    Result<void> open(const PayrollSource &source);
     // The open connection (invalid before open()).
     QSqlDatabase database() const;
     bool isOpen() const;

@@ -30,6 +30,12 @@ public:
     int fail(const QString &text, const QString &details = QString());
     // Says what is wrong with the command's arguments, then its usage; returns Failed.
     int failUsage(const QString &problem);
+    // Whether the call worked; tells its failure when it did not.
+    template <typename T> bool told(const Result<T> &result) {
+        if (!result)
+            fail(result.failure().text, result.failure().details);
+        return result.ok();
+    }
 
     // Opens --db (or the INI's payroll database) and reads kwp1.sql; false when it failed and
     // the user was told.

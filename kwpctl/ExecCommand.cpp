@@ -26,9 +26,8 @@ int exec(CommandContext &context) {
 
 Command execCommand() {
     return {QStringLiteral("exec"),
-            QStringLiteral("--profile NAME [--company FIRMA] [--branch FILIALE] 'ZEILE'"),
-            QStringLiteral("Meldet sich an, führt eine MUMPS-Zeile auf dem ERP-Server aus und "
-                           "zeigt ihre Antwort"),
+            KwpctlTexts::execSynopsis(),
+            KwpctlTexts::execSummary(),
             {CommonOptions::profile(), CommonOptions::company(), CommonOptions::branch()},
             exec};
 }

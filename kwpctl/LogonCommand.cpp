@@ -1,5 +1,7 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
 #include <QTextStream>
 
 namespace {
@@ -20,9 +22,8 @@ int logon(CommandContext &context) {
 
 Command logonCommand() {
     return {QStringLiteral("logon"),
-            QStringLiteral("[--profile NAME] [--company FIRMA] [--branch FILIALE]"),
-            QStringLiteral("Prüft eine Anmeldung am ERP-Server und zeigt Benutzer-Id, Name und "
-                           "Wirtschaftsjahr"),
+            KwpctlTexts::logonSynopsis(),
+            KwpctlTexts::logonSummary(),
             {CommonOptions::profile(), CommonOptions::company(), CommonOptions::branch()},
             logon};
 }

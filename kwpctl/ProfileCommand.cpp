@@ -51,31 +51,24 @@ int profile(CommandContext &context) {
     if (!server)
         return context.fail(server.failure().text);
     // The namespace the connection opens: an MSM profile's is MSMNAMESPACE.
-    QTextStream(stdout) << "Datei: " << findProfile(settings, name)
-                        << "\nArt: " << serverKindText(server->kind)
-                        << "\nNamensraum: " << server->nameSpace
-                        << "\nVerbindung: " << logon.ConnectionString << '\n';
+    QTextStream(stdout) << KwpctlTexts::profileShown(findProfile(settings, name),
+                                                     serverKindText(server->kind),
+                                                     server->nameSpace, logon.ConnectionString)
+                        << '\n';
     return Success;
 }
 } // namespace
 
 Command profileCommand() {
-    return {
-        QStringLiteral("profile"),
-        QStringLiteral("NAME [--write --host RECHNER --port PORT [--msm] [--namespace NS] "
-                       "[--tls] [--dir ORDNER]]"),
-        QStringLiteral("Zeigt, was ein Serverprofil sagt, oder schreibt eines"),
-        {{QStringLiteral("write"), QStringLiteral("Das Profil (neu) schreiben.")},
-         {QStringLiteral("host"), QStringLiteral("Rechner des ERP-Servers."),
-          QStringLiteral("RECHNER")},
-         {QStringLiteral("port"), QStringLiteral("Port des Zeilendienstes."),
-          QStringLiteral("PORT")},
-         {QStringLiteral("msm"), QStringLiteral("Ein Profil der MSM-Art statt der Caché-Art.")},
-         {QStringLiteral("namespace"), QStringLiteral("Namensraum (sonst KORVEX)."),
-          QStringLiteral("NS")},
-         {QStringLiteral("tls"), QStringLiteral("Den Zeilendienst über TLS erreichen (TLS=1).")},
-         {QStringLiteral("dir"),
-          QStringLiteral("In diesen Ordner schreiben (sonst in den ersten Profilordner)."),
-          QStringLiteral("ORDNER")}},
-        profile};
+    return {QStringLiteral("profile"),
+            KwpctlTexts::profileSynopsis(),
+            KwpctlTexts::profileSummary(),
+            {{QStringLiteral("write"), KwpctlTexts::writeHelp()},
+             {QStringLiteral("host"), KwpctlTexts::hostHelp(), QStringLiteral("RECHNER")},
+             {QStringLiteral("port"), KwpctlTexts::portHelp(), QStringLiteral("PORT")},
+             {QStringLiteral("msm"), KwpctlTexts::msmHelp()},
+             {QStringLiteral("namespace"), KwpctlTexts::namespaceHelp(), QStringLiteral("NS")},
+             {QStringLiteral("tls"), KwpctlTexts::tlsHelp()},
+             {QStringLiteral("dir"), KwpctlTexts::dirHelp(), QStringLiteral("ORDNER")}},
+            profile};
 }

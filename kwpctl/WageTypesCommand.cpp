@@ -90,9 +90,7 @@ int wageTypes(CommandContext &context) {
         if (!sheet.load(session.adocon().database(), server, messages))
             return Failed;
         if (!sheet.unreadKeys().isEmpty())
-            return context.fail(
-                QStringLiteral("Die Zuordnung ist unvollständig gelesen; es wird nichts "
-                               "ausgegeben."));
+            return context.fail(KwpctlTexts::assignmentIncomplete());
         if (options.isSet(QStringLiteral("unassigned"))) {
             const PeriodWageTypes occurring =
                 readPeriodWageTypes(session.adocon().database(), query, context.period(), keys);
@@ -119,17 +117,12 @@ int wageTypes(CommandContext &context) {
 
 Command wageTypesCommand() {
     return {QStringLiteral("wagetypes"),
-            QStringLiteral("--db DB | --dump | --restore DATEI --db DB | --unassigned --db DB "
-                           "[--period P] [--clients 3,999]; Anmeldung wie bei export"),
-            QStringLiteral("Zeigt, sichert oder schreibt die Lohnarten-Zuordnung "
-                           "(^PERSP(1,20))"),
+            KwpctlTexts::wageTypesSynopsis(),
+            KwpctlTexts::wageTypesSummary(),
             {CommonOptions::db(),
-             {QStringLiteral("dump"), QStringLiteral("Gibt jeden Knoten als Schlüssel;Wert aus.")},
-             {QStringLiteral("restore"),
-              QStringLiteral("Schreibt eine Sicherung als die ganze neue Zuordnung zurück."),
-              QStringLiteral("DATEI")},
-             {QStringLiteral("unassigned"),
-              QStringLiteral("Nennt die Lohnarten der Periode ohne Zuordnung (Rückgabewert 1).")},
+             {QStringLiteral("dump"), KwpctlTexts::dumpHelp()},
+             {QStringLiteral("restore"), KwpctlTexts::restoreHelp(), QStringLiteral("DATEI")},
+             {QStringLiteral("unassigned"), KwpctlTexts::unassignedHelp()},
              CommonOptions::period(),
              CommonOptions::clients(),
              CommonOptions::profile(),

@@ -19,23 +19,16 @@ QList<Command> commands() {
 }
 
 QString overview() {
-    QString text = QStringLiteral("Aufruf: kwpctl BEFEHL [OPTIONEN]\n\n"
-                                  "KWP-Import ohne Fenster. Befehle:\n");
+    QString text = KwpctlTexts::overviewHead();
     for (const Command &command : commands())
         text += QStringLiteral("  kwpctl %1 %2\n      %3\n")
                     .arg(command.name, command.synopsis, command.summary);
-    text += QStringLiteral("\n  kwpctl --version       die Version\n"
-                           "  kwpctl BEFEHL --help   die Optionen eines Befehls\n\n"
-                           "Das Passwort der Anmeldung steht in der Umgebungsvariablen "
-                           "KWP_PASSWORD.\n"
-                           "Rückgabewerte: 0 erfolgreich, 1 vom ERP-Server abgelehnt, "
-                           "2 jeder andere Fehler.\n");
+    text += KwpctlTexts::overviewTail();
     return text;
 }
 
 QString usage(const Command &command) {
-    QString text = QStringLiteral("Aufruf: kwpctl %1 %2\n\n%3.\n\nOptionen:\n")
-                       .arg(command.name, command.synopsis, command.summary);
+    QString text = KwpctlTexts::usageHead().arg(command.name, command.synopsis, command.summary);
     for (const QCommandLineOption &option : command.options)
         text += QStringLiteral("  --%1 %2\n      %3\n")
                     .arg(option.names().first(), option.valueName(), option.description())
@@ -100,10 +93,9 @@ int main(int argc, char *argv[]) {
         // The command's name stands where the parser expects the program's.
         if (!parser.parse(arguments.mid(1))) {
             const QStringList unknown = parser.unknownOptionNames();
-            const QString problem =
-                unknown.isEmpty()
-                    ? QStringLiteral("Fehlerhafte Angaben: %1").arg(parser.errorText())
-                    : QStringLiteral("Unbekannte Option \u201E--%1\u201C.").arg(unknown.first());
+            const QString problem = unknown.isEmpty()
+                                        ? KwpctlTexts::faultyArguments(parser.errorText())
+                                        : KwpctlTexts::unknownOption(unknown.first());
             return print(problem + QStringLiteral("\n\n") + usage(command), Failed);
         }
         if (parser.isSet(help))
@@ -124,9 +116,8 @@ int main(int argc, char *argv[]) {
         ini.applyTo(context.session);
         return command.run(context);
     }
-    return print(
-        first.isEmpty()
-            ? overview()
-            : QStringLiteral("Unbekannter Befehl \u201E%1\u201C.\n\n%2").arg(first, overview()),
-        Failed);
+    return print(first.isEmpty()
+                     ? overview()
+                     : KwpctlTexts::unknownCommand(first) + QStringLiteral("\n\n") + overview(),
+                 Failed);
 }

@@ -9,8 +9,8 @@
 namespace AssignmentFile {
 
 namespace {
-const QString head = QStringLiteral("KWP-Import Lohnarten-Zuordnung, Format 1");
-const QString lastLinePrefix = QStringLiteral("Ende der Sicherung, Einträge: ");
+const QString head = WageTypeTexts::backupHead();
+const QString lastLinePrefix = WageTypeTexts::backupLastLinePrefix();
 
 void escape(const QString &text, QString &out) {
     for (const QChar c : text) {

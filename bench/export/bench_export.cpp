@@ -197,7 +197,7 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
         return 2;
     const LogonResult logon =
         session.server().LogOn(ErpServerFixture::demoUser(QStringLiteral("bench")));
-    if (!logon.ok() || !session.adocon().open({PayrollSource::Kind::Sqlite, db}).ok) {
+    if (!logon.ok() || !session.adocon().open({PayrollSource::Kind::Sqlite, db}).ok()) {
         QTextStream(stderr) << "connect: "
                             << (logon.ok() ? QString()
                                            : logon.failure().text + logon.failure().details)

@@ -220,7 +220,7 @@ void ExportFlightTest::stopsInTheProgram() {
     QFETCH(int, outcome);
     server_->fixture().killGlobal("^KWPTEST");
     Session &session = server_->session;
-    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok);
+    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok());
     NoProgressView view;
     TestExportRun run;
     // The first turn comes before the rows; row 99 has the 100th.
@@ -271,7 +271,7 @@ void ExportFlightTest::sharedLogOnRunsSideBySide() {
         Session &session = i ? second : first;
         session.server().settings().profileDirectory = server_->profileDir();
         QVERIFY(session.server().LogOn(ErpServerFixture::demoUser(profile)).ok());
-        QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok);
+        QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok());
         session.setSqltext(server_->session.sqltext());
         runs[i].selection = {QStringLiteral("3"), QStringLiteral("202403")};
         runs[i].recordsInFlight = inFlight;
