@@ -97,8 +97,13 @@ void PreviewTotalsTest::windowSaysWhyNot() {
                                 [period] {
                                     return ExportSelection{"3, 1000", period};
                                 },
-                                [exportRunning] { return exportRunning; }});
-    QVERIFY(!window.refresh());
+                                &session.server()});
+    if (exportRunning) {
+        const ErpServer::Busy exporting = session.server().busy();
+        QVERIFY(!window.refresh());
+    } else {
+        QVERIFY(!window.refresh());
+    }
     const QString heading = window.findChild<QLabel *>(QStringLiteral("heading"))->text();
     QVERIFY2(heading.startsWith(told), qPrintable(heading));
     QVERIFY(run_->messages.messages.isEmpty()); // said in the window, no box
