@@ -186,21 +186,21 @@ bool FMStart::Form_Load() {
     }
     setWindowTitle(mainWindowCaption(session.server().logon()));
 
-    if (const auto failed = openPayroll(session, payrollSource))
-        return failStartup(failed->text, failed->details);
+    if (const Result<void> opened = openPayroll(session, payrollSource); !opened)
+        return failStartup(opened.failure());
 
     const PayrollList periods = readPeriods(session.adocon().database());
     if (!periods.ok)
-        return failStartup(PayrollTexts::periodsNotRead(), periods.error);
+        return failStartup({PayrollTexts::periodsNotRead(), periods.error});
     periode->clear();
     periode->addItems(periods.rows);
 
-    QStringList clientRows;
-    if (const auto failed = readListedClients(session, clientRows))
-        return failStartup(failed->text, failed->details);
+    const Result<QStringList> clientRows = readListedClients(session);
+    if (!clientRows)
+        return failStartup(clientRows.failure());
     ListGridModel &clientList = mandant->grid();
     clientList.clear();
-    for (const QString &row : std::as_const(clientRows)) {
+    for (const QString &row : *clientRows) {
         clientList.addRow(row);
         clientList.setChecked(clientList.rows() - 1, clientMarkColumn, true);
     }
@@ -214,31 +214,28 @@ bool FMStart::Form_Load() {
     periode->setEditText(defaultPeriod(session.today()));
     list1->addColumn(QStringLiteral("Svnr"), 120);
 
-    const FillOutcome first = fillPreview();
-    if (!first.ok)
-        return failStartup(first.message, first.details);
+    if (const Result<qint64> first = fillPreview(); !first)
+        return failStartup(first.failure());
     ready = true;
     return true;
 }
 
-FillOutcome FMStart::fillPreview() {
-    const FillOutcome filled =
+Result<qint64> FMStart::fillPreview() {
+    const Result<qint64> filled =
         FillList(session, list1->grid(), periode->currentText(), clientKeyList(mandant->grid()));
-    if (filled.ok)
-        previewRecords_ = filled.records;
+    if (filled)
+        previewRecords_ = *filled;
     return filled;
 }
 
 bool FMStart::refresh1() {
-    const FillOutcome filled = fillPreview();
-    if (filled.ok)
+    const Result<qint64> filled = fillPreview();
+    if (filled)
         emit previewRefreshed();
     else
-        session.messages().tell(
-            filled.message +
-                QStringLiteral(" Die Liste zeigt weiter die zuletzt gelesene Vorschau."),
-            QString(), filled.details);
-    return filled.ok;
+        session.messages().tell(filled.failure().text + MainWindowTexts::previewKept(), QString(),
+                                filled.failure().details);
+    return filled.ok();
 }
 
 void FMStart::selectionChanged() {
@@ -286,12 +283,10 @@ void FMStart::exportEnded() {
     refresh1();
 }
 
-bool FMStart::failStartup(const QString &text, const QString &details) {
-    if (!text.isEmpty())
-        session.messages().tell(
-            text + QStringLiteral(" Das Programm wird beendet; in der Lohndatenbank und "
-                                  "auf dem ERP-Server wurde nichts verändert."),
-            QString(), details);
+bool FMStart::failStartup(const Failure &failure) {
+    if (!failure.text.isEmpty())
+        session.messages().tell(failure.text + MainWindowTexts::programEnds(), QString(),
+                                failure.details);
     server.serverLogout();
     session.adocon().close();
     ended = true;

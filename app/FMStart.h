@@ -93,13 +93,13 @@ private:
     // A change of the marks or a period chosen: the preview follows, after a running export.
     void selectionChanged();
 
-    FillOutcome fillPreview();
+    Result<qint64> fillPreview();
     void buildMenu();
     void buildControls();
     // A screen with less room than the designed window: the preview grid gives way, the
     // controls above it stay whole.
     void giveWayToScreen(const FittedLayout &layout, const QList<QWidget *> &period,
                          const QList<QWidget *> &buttons);
-    bool failStartup(const QString &text, const QString &details);
+    bool failStartup(const Failure &failure);
     void endAtOnce();
 };

@@ -1,5 +1,7 @@
 #include "app/MainOptions.h"
 
+#include "app/MainWindowTexts.h"
+
 MainOptions parseMainOptions(const QStringList &arguments) {
     MainOptions options;
     QString db;
@@ -20,9 +22,7 @@ MainOptions parseMainOptions(const QStringList &arguments) {
             options.action = MainOptions::Action::Version;
         } else {
             options.action = MainOptions::Action::Usage;
-            options.problem =
-                QStringLiteral("Unbekannte oder unvollständige Option \u201E%1\u201C.")
-                    .arg(argument);
+            options.problem = MainWindowTexts::unknownOption(argument);
             return options;
         }
     }
@@ -33,21 +33,7 @@ MainOptions parseMainOptions(const QStringList &arguments) {
 }
 
 QString mainUsage() {
-    return QStringLiteral(
-        "Aufruf: kwp-import [--db DB] [FIRMA FILIALE WIRTSCHAFTSJAHR PASSWORT SERVERPROFIL]\n"
-        "\n"
-        "Überträgt die Lohnzeilen einer Periode aus der Lohndatenbank an den ERP-Server.\n"
-        "Ohne Anmeldewerte gilt die zuletzt gespeicherte Anmeldung; passt sie nicht, fragt das\n"
-        "Anmeldefenster danach.\n"
-        "\n"
-        "Optionen:\n"
-        "  --db DB     Lohndatenbank: eine SQLite-Datei oder \u201Eodbc:\u201C und eine\n"
-        "              Verbindungszeichenfolge (sonst die der INI-Datei kwp-import.ini).\n"
-        "  --          alles danach sind Anmeldewerte (für ein Passwort, das mit -- beginnt).\n"
-        "  --help      diese Hilfe.\n"
-        "  --version   die Version.\n"
-        "\n"
-        "Ohne Fenster: kwpctl --help.\n");
+    return MainWindowTexts::usage();
 }
 
 bool displayAvailable() {
@@ -60,8 +46,5 @@ bool displayAvailable() {
 }
 
 QString noDisplayText() {
-    return QStringLiteral("Es ist keine grafische Oberfläche verfügbar (weder DISPLAY noch "
-                          "WAYLAND_DISPLAY ist gesetzt); das Programmfenster kann nicht angezeigt "
-                          "werden. Die Vorschau zeigt \u201Ekwpctl preview\u201C auch ohne "
-                          "Bildschirm.");
+    return MainWindowTexts::noDisplay();
 }

@@ -14,10 +14,10 @@ ProgramWindows::ProgramWindows(Session &session, FMStart &mainWindow, const QStr
     , wageTypes(&mainWindow, {[&session] { return session.adocon().database(); }, &session.server(),
                               &session.messages()})
     , protocols(&mainWindow, session)
-    , totals(&mainWindow, {[&session] { return session.adocon().database(); },
-                           [&session] { return session.sqltext(); },
-                           [&mainWindow] { return mainWindow.exportSelection(); },
-                           [&session] { return session.server().isBusy(); }}) {
+    , totals(&mainWindow,
+             {[&session] { return session.adocon().database(); },
+              [&session] { return session.sqltext(); },
+              [&mainWindow] { return mainWindow.exportSelection(); }, &session.server()}) {
     QObject::connect(&mainWindow, &FMStart::exportRequested, &exporter, &ExportController::start);
     QObject::connect(&mainWindow, &FMStart::loginRequested, &login, &LoginController::showFromMenu);
     QObject::connect(&login, &LoginController::programEndRequested, &mainWindow,

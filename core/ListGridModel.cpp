@@ -1,5 +1,7 @@
 #include "core/ListGridModel.h"
 
+#include "core/PayrollTexts.h"
+
 namespace {
 qsizetype nextSeparator(QStringView text, qsizetype from) {
     return text.indexOf(u';', from);
@@ -175,8 +177,7 @@ QVariant ListGridModel::data(const QModelIndex &index, int role) const {
     case Qt::AccessibleTextRole:
         if (column != checkableColumn)
             return {};
-        return isChecked(index.row(), column) ? QStringLiteral("markiert")
-                                              : QStringLiteral("nicht markiert");
+        return isChecked(index.row(), column) ? PayrollTexts::marked() : PayrollTexts::notMarked();
     case Qt::TextAlignmentRole: {
         const int a = columnAlignment(column);
         const Qt::Alignment h = a == Right     ? Qt::AlignRight

@@ -1,5 +1,7 @@
 #include "core/PayrollDatabase.h"
 
+#include "core/PayrollTexts.h"
+
 #include <clocale>
 
 #include <QFileInfo>
@@ -48,7 +50,7 @@ bool validKeyword(const QString &keyword) {
 }
 } // namespace
 
-QString sqlServerConnectionString(const SqlServerSettings &settings, QString *problem) {
+Result<QString> sqlServerConnectionString(const SqlServerSettings &settings) {
     QString text = QStringLiteral("Driver={%1};Server=%2;UID=%3;PWD=%4;")
                        .arg(QString(settings.driver).replace(QLatin1Char('}'), QLatin1String("}}")),
                             odbcValue(settings.dataSource), QLatin1String(payrollUser),
@@ -61,22 +63,10 @@ QString sqlServerConnectionString(const SqlServerSettings &settings, QString *pr
     if (!settings.trustServerCertificate.isEmpty())
         append(QStringLiteral("TrustServerCertificate"), settings.trustServerCertificate);
     for (const auto &[keyword, value] : settings.attributes) {
-        if (!validKeyword(keyword)) {
-            if (problem)
-                *problem = QStringLiteral("\u201E%1\u201C ist kein gültiges Attribut eines "
-                                          "ODBC-Treibers.")
-                               .arg(keyword);
-            return {};
-        }
-        if (reservedKeyword(keyword)) {
-            if (problem)
-                *problem = QStringLiteral("Das Attribut \u201E%1\u201C legt das Programm selbst "
-                                          "fest (Treiber, Server und die feste Anmeldung; die "
-                                          "Verschlüsselung mit Encrypt und "
-                                          "TrustServerCertificate in [Payroll]).")
-                               .arg(keyword);
-            return {};
-        }
+        if (!validKeyword(keyword))
+            return Failure{PayrollTexts::notAnOdbcAttribute(keyword)};
+        if (reservedKeyword(keyword))
+            return Failure{PayrollTexts::attributeReserved(keyword)};
         append(keyword, value);
     }
     return text;
@@ -138,11 +128,11 @@ PayrollSource payrollSourceFromIni(const QString &iniPath) {
     for (const QString &keyword : ini.childKeys())
         settings.attributes.append({keyword, iniText(ini, keyword)});
 
-    QString problem;
-    const QString text = sqlServerConnectionString(settings, &problem);
-    if (!problem.isEmpty())
-        problem = QStringLiteral("[PayrollDriver] in %1: %2").arg(iniPath, problem);
-    return {PayrollSource::Kind::Odbc, text, problem};
+    const Result<QString> text = sqlServerConnectionString(settings);
+    if (!text)
+        return {PayrollSource::Kind::Odbc, QString(),
+                QStringLiteral("[PayrollDriver] in %1: %2").arg(iniPath, text.failure().text)};
+    return {PayrollSource::Kind::Odbc, *text, QString()};
 }
 
 PayrollConnection::PayrollConnection()
@@ -152,14 +142,17 @@ PayrollConnection::~PayrollConnection() {
     close();
 }
 
-OpenResult PayrollConnection::open(const PayrollSource &source) {
+Result<void> PayrollConnection::open(const PayrollSource &source) {
     close();
+    const auto failed = [&source](const QString &details) {
+        return Failure{PayrollTexts::databaseNotOpened(source.describe()), details};
+    };
     if (!source.problem.isEmpty())
-        return {false, source.problem};
+        return failed(source.problem);
     const QString driver = source.kind == PayrollSource::Kind::Sqlite ? QStringLiteral("QSQLITE")
                                                                       : QStringLiteral("QODBC");
     if (!QSqlDatabase::isDriverAvailable(driver))
-        return {false, QStringLiteral("Qt SQL driver %1 not available").arg(driver)};
+        return failed(QStringLiteral("Qt SQL driver %1 not available").arg(driver));
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
     db.setDatabaseName(source.target);
     if (source.kind == PayrollSource::Kind::Sqlite) {
@@ -176,9 +169,9 @@ OpenResult PayrollConnection::open(const PayrollSource &source) {
         const QString error = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        return {false, error.isEmpty() ? source.describe() : error};
+        return failed(error.isEmpty() ? source.describe() : error);
     }
-    return {true, {}};
+    return {};
 }
 
 QSqlDatabase PayrollConnection::database() const {

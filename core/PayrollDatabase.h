@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -45,10 +47,10 @@ struct SqlServerSettings {
 // "}" or starts or ends with a blank; so no value can end its attribute and add one of its own.
 QString odbcValue(const QString &value);
 
-// The DSN-less ODBC connection string with the fixed read-only login. Empty, with a German
-// sentence in *problem, when a further attribute is no ODBC keyword or would replace the
-// driver, the server, the login or the encryption keys.
-QString sqlServerConnectionString(const SqlServerSettings &settings, QString *problem);
+// The DSN-less ODBC connection string with the fixed read-only login. Fails with a German
+// sentence when a further attribute is no ODBC keyword or would replace the driver, the
+// server, the login or the encryption keys.
+Result<QString> sqlServerConnectionString(const SqlServerSettings &settings);
 
 // The --db option: "odbc:" followed by a connection string, otherwise an SQLite file path.
 PayrollSource payrollSourceFromOption(const QString &option);
@@ -68,11 +70,6 @@ QString chooseIniPath(const QString &userIni, const QString &machineIni);
 // driver attributes) build the SQL Server connection.
 PayrollSource payrollSourceFromIni(const QString &iniPath = payrollIniPath());
 
-struct OpenResult {
-    bool ok = false;
-    QString error; // the driver's description when !ok
-};
-
 // The payroll connection of a session (`adocon`): opened read-only, closed at the latest when
 // the object goes. Each object has a connection of its own, so sessions never share one.
 class PayrollConnection {
@@ -82,8 +79,10 @@ public:
     PayrollConnection(const PayrollConnection &) = delete;
     PayrollConnection &operator=(const PayrollConnection &) = delete;
 
-    // Opens the connection read-only; replaces an open one.
-    OpenResult open(const PayrollSource &source);
+    // Opens the connection read-only; replaces an open one. The failure says in German that the
+    // database could not be opened; its details are the driver's description (or the
+    // configuration's problem).
+    Result<void> open(const PayrollSource &source);
     // The open connection (invalid before open()).
     QSqlDatabase database() const;
     bool isOpen() const;

@@ -7,24 +7,22 @@
 
 #include <QDir>
 
-std::optional<PayrollFailure> openPayroll(Session &session, const PayrollSource &source) {
-    const OpenResult opened = session.adocon().open(source);
-    if (!opened.ok)
-        return PayrollFailure{PayrollTexts::databaseNotOpened(source.describe()), opened.error};
+Result<void> openPayroll(Session &session, const PayrollSource &source) {
+    if (const Result<void> opened = session.adocon().open(source); !opened)
+        return opened;
     const QueryFileText query = readQueryFile();
     if (!query.ok)
-        return PayrollFailure{
+        return Failure{
             PayrollTexts::queryFileNotRead(QLatin1String(queryFileName),
                                            QDir::toNativeSeparators(QDir::currentPath())),
             query.error};
     session.setSqltext(query.text);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<PayrollFailure> readListedClients(Session &session, QStringList &rows) {
+Result<QStringList> readListedClients(Session &session) {
     const PayrollList clients = readClientRows(session.adocon().database());
     if (!clients.ok)
-        return PayrollFailure{PayrollTexts::clientsNotRead(), clients.error};
-    rows = clients.rows;
-    return std::nullopt;
+        return Failure{PayrollTexts::clientsNotRead(), clients.error};
+    return clients.rows;
 }

@@ -47,4 +47,61 @@ inline QString iniLineWithoutEquals(int line) {
         .arg(line);
 }
 
+// The payroll connection's configuration, the settings file, the period, the query file.
+inline QString notAnOdbcAttribute(const QString &keyword) {
+    return QStringLiteral("\u201E%1\u201C ist kein gültiges Attribut eines "
+                          "ODBC-Treibers.")
+        .arg(keyword);
+}
+inline QString attributeReserved(const QString &keyword) {
+    return QStringLiteral("Das Attribut \u201E%1\u201C legt das Programm selbst "
+                          "fest (Treiber, Server und die feste Anmeldung; die "
+                          "Verschlüsselung mit Encrypt und "
+                          "TrustServerCertificate in [Payroll]).")
+        .arg(keyword);
+}
+inline QString periodInvalid(const QString &period) {
+    return QStringLiteral("Die Periode \u201E%1\u201C ist ungültig. Eine Periode besteht aus "
+                          "sechs Ziffern, Jahr und Monat (JJJJMM), mit einem Monat von 01 bis 12.")
+        .arg(period);
+}
+inline QString noDataRead() {
+    return QStringLiteral(" Es wurden keine Daten gelesen.");
+}
+inline QString placeholderMissing(const QString &fileName, QLatin1StringView placeholder) {
+    return QStringLiteral("Die Abfragedatei \u201E%1\u201C enthält den Platzhalter "
+                          "\u201E%2\u201C nicht. Ohne ihn kann die Abfrage nicht "
+                          "gebildet werden; es wurden keine Daten gelesen.")
+        .arg(fileName, placeholder);
+}
+// %1 the file, %2 what is wrong with it.
+inline QString iniUnusable() {
+    return QStringLiteral("Die Einstellungsdatei \u201E%1\u201C %2 Bitte die "
+                          "Datei korrigieren oder entfernen; ohne sie gelten "
+                          "die Voreinstellungen.");
+}
+inline QString iniNotReadable() {
+    return QStringLiteral("kann nicht gelesen werden.");
+}
+inline QString iniNotValid() {
+    return QStringLiteral("ist keine gültige INI-Datei (fehlerhafter Abschnitt oder "
+                          "Zeile ohne \u201E=\u201C).");
+}
+inline QString localeUnknown(const QString &locale) {
+    return QStringLiteral("Die Ländereinstellung \u201E%1\u201C unter [Regional] "
+                          "Locale ist unbekannt (Beispiel: de_DE).")
+        .arg(locale);
+}
+inline QString iniValuesUnusable() {
+    return QStringLiteral("enthält Werte, die nicht verwendet werden "
+                          "können: ");
+}
+
+// What screen readers say of a grid's mark column.
+inline QString marked() {
+    return QStringLiteral("markiert");
+}
+inline QString notMarked() {
+    return QStringLiteral("nicht markiert");
+}
 } // namespace PayrollTexts

@@ -1,5 +1,7 @@
 #include "core/Period.h"
 
+#include "core/PayrollTexts.h"
+
 bool isValidPeriod(const QString &period) {
     if (period.size() != 6)
         return false;
@@ -13,9 +15,7 @@ bool isValidPeriod(const QString &period) {
 QString periodProblem(const QString &period) {
     if (isValidPeriod(period))
         return {};
-    return QStringLiteral("Die Periode \u201E%1\u201C ist ungültig. Eine Periode besteht aus "
-                          "sechs Ziffern, Jahr und Monat (JJJJMM), mit einem Monat von 01 bis 12.")
-        .arg(period);
+    return PayrollTexts::periodInvalid(period);
 }
 
 QString defaultPeriod(const QDate &day) {

@@ -47,16 +47,16 @@ void appendPreviewRow(QString &row, const PayrollQuery &query, ValueConverter &c
 }
 } // namespace
 
-FillOutcome readPreviewRows(const QSqlDatabase &db, const QString &query, const QString &period,
-                            const QString &clientKeys,
-                            const std::function<void(QStringView row)> &take) {
+Result<qint64> readPreviewRows(const QSqlDatabase &db, const QString &query, const QString &period,
+                               const QString &clientKeys,
+                               const std::function<void(QStringView row)> &take) {
     const Statement statement = substituteQuery(query, period, clientKeys);
     if (!statement.ok)
-        return {false, statement.message, statement.details};
+        return statement.failure;
     const QString failed = PayrollTexts::previewNotRead();
     PayrollQuery records(db);
     if (!records.exec(statement.text))
-        return {false, failed, records.error()};
+        return Failure{failed, records.error()};
     ValueConverter converter;
     QString row; // one buffer for every row
     qint64 count = 0;
@@ -67,21 +67,21 @@ FillOutcome readPreviewRows(const QSqlDatabase &db, const QString &query, const 
         ++count;
     }
     if (!records.error().isEmpty())
-        return {false, failed, records.error()};
-    return {true, {}, {}, count};
+        return Failure{failed, records.error()};
+    return count;
 }
 
-FillOutcome FillList(ListGridModel &list1, const QString &period, const QString &clientKeys,
-                     const QSqlDatabase &db, const QString &query) {
+Result<qint64> FillList(ListGridModel &list1, const QString &period, const QString &clientKeys,
+                        const QSqlDatabase &db, const QString &query) {
     RowTexts rows;
-    const FillOutcome read = readPreviewRows(db, query, period, clientKeys,
-                                             [&rows](QStringView row) { rows.append(row); });
-    if (read.ok)
+    const Result<qint64> read = readPreviewRows(db, query, period, clientKeys,
+                                                [&rows](QStringView row) { rows.append(row); });
+    if (read)
         list1.setRows(std::move(rows));
     return read;
 }
 
-FillOutcome FillList(Session &session, ListGridModel &list1, const QString &period,
-                     const QString &clientKeys) {
+Result<qint64> FillList(Session &session, ListGridModel &list1, const QString &period,
+                        const QString &clientKeys) {
     return FillList(list1, period, clientKeys, session.adocon().database(), session.sqltext());
 }

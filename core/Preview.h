@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "core/Conversions.h"
 
 #include <QList>
@@ -26,26 +27,19 @@ QList<PreviewColumn> designedPreviewColumns();
 // The pattern of a result column (from 0) in the preview: 12 one decimal; 13, 15, 16, 17 two.
 NumberPattern previewPattern(int resultColumn);
 
-struct FillOutcome {
-    bool ok = false;
-    QString message;    // German, for the user, when !ok
-    QString details;    // technical text, when !ok
-    qint64 records = 0; // rows put into the grid, when ok
-};
-
 // Builds the statement from the query text, the period and the client key list, runs it and
 // hands each record's row text to take, in order, as it is read (the text lives for the call
-// only); records counts them. Nothing is held: a preview of any size streams. When the read
+// only); the result counts them. Nothing is held: a preview of any size streams. When the read
 // fails after some rows, those were handed over already.
-FillOutcome readPreviewRows(const QSqlDatabase &db, const QString &query, const QString &period,
-                            const QString &clientKeys,
-                            const std::function<void(QStringView row)> &take);
+Result<qint64> readPreviewRows(const QSqlDatabase &db, const QString &query, const QString &period,
+                               const QString &clientKeys,
+                               const std::function<void(QStringView row)> &take);
 
 // The same rows, replacing all rows of the preview grid with one row per record. On failure
 // the grid keeps the last good fill.
-FillOutcome FillList(ListGridModel &list1, const QString &period, const QString &clientKeys,
-                     const QSqlDatabase &db, const QString &query);
+Result<qint64> FillList(ListGridModel &list1, const QString &period, const QString &clientKeys,
+                        const QSqlDatabase &db, const QString &query);
 
 // The same on the session's adocon with its sqltext.
-FillOutcome FillList(Session &session, ListGridModel &list1, const QString &period,
-                     const QString &clientKeys);
+Result<qint64> FillList(Session &session, ListGridModel &list1, const QString &period,
+                        const QString &clientKeys);

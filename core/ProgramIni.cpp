@@ -38,9 +38,7 @@ ProgramIni loadProgramIni(const QString &path) {
     ini.path = path;
     if (!QFileInfo::exists(path))
         return ini;
-    const QString unusable = QStringLiteral("Die Einstellungsdatei \u201E%1\u201C %2 Bitte die "
-                                            "Datei korrigieren oder entfernen; ohne sie gelten "
-                                            "die Voreinstellungen.");
+    const QString unusable = PayrollTexts::iniUnusable();
     QSettings settings(path, QSettings::IniFormat);
     if (settings.status() == QSettings::NoError) {
         // QSettings passes over a line without "=" as if it were not there.
@@ -53,12 +51,10 @@ ProgramIni loadProgramIni(const QString &path) {
     case QSettings::NoError:
         break;
     case QSettings::AccessError:
-        ini.error = unusable.arg(path, QStringLiteral("kann nicht gelesen werden."));
+        ini.error = unusable.arg(path, PayrollTexts::iniNotReadable());
         return ini;
     case QSettings::FormatError:
-        ini.error = unusable.arg(
-            path, QStringLiteral("ist keine gültige INI-Datei (fehlerhafter Abschnitt oder "
-                                 "Zeile ohne \u201E=\u201C)."));
+        ini.error = unusable.arg(path, PayrollTexts::iniNotValid());
         return ini;
     }
 
@@ -68,13 +64,10 @@ ProgramIni loadProgramIni(const QString &path) {
     // QLocale takes any name and falls back to "C" for one it does not know.
     if (!ini.locale.isEmpty() && QLocale(ini.locale).name() == QLatin1String("C") &&
         ini.locale != QLatin1String("C"))
-        problems << QStringLiteral("Die Ländereinstellung \u201E%1\u201C unter [Regional] "
-                                   "Locale ist unbekannt (Beispiel: de_DE).")
-                        .arg(ini.locale);
+        problems << PayrollTexts::localeUnknown(ini.locale);
     if (!problems.isEmpty())
-        ini.error = unusable.arg(path, QStringLiteral("enthält Werte, die nicht verwendet werden "
-                                                      "können: ") +
-                                           problems.join(QLatin1Char(' ')));
+        ini.error =
+            unusable.arg(path, PayrollTexts::iniValuesUnusable() + problems.join(QLatin1Char(' ')));
     return ini;
 }
 

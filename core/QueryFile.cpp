@@ -1,5 +1,7 @@
 #include "core/QueryFile.h"
 
+#include "core/PayrollTexts.h"
+
 #include "core/Period.h"
 #include "gateway/ServerCharset.h"
 
@@ -47,7 +49,7 @@ bool replaceFirst(QString &text, QLatin1StringView placeholder, const QString &v
 Statement substituteQuery(const QString &query, const QString &period, const QString &clientKeys) {
     const QString problem = periodProblem(period);
     if (!problem.isEmpty())
-        return {false, {}, problem + QStringLiteral(" Es wurden keine Daten gelesen."), {}};
+        return {false, {}, {problem + PayrollTexts::noDataRead()}};
     QString text = query;
     for (const auto &[placeholder, value] :
          {std::pair{QLatin1StringView(periodPlaceholder), period},
@@ -55,11 +57,8 @@ Statement substituteQuery(const QString &query, const QString &period, const QSt
         if (!replaceFirst(text, placeholder, value))
             return {false,
                     {},
-                    QStringLiteral("Die Abfragedatei \u201E%1\u201C enthält den Platzhalter "
-                                   "\u201E%2\u201C nicht. Ohne ihn kann die Abfrage nicht "
-                                   "gebildet werden; es wurden keine Daten gelesen.")
-                        .arg(QLatin1String(queryFileName), placeholder),
-                    QStringLiteral("placeholder %1 missing").arg(placeholder)};
+                    {PayrollTexts::placeholderMissing(QLatin1String(queryFileName), placeholder),
+                     QStringLiteral("placeholder %1 missing").arg(placeholder)}};
     }
-    return {true, text, {}, {}};
+    return {true, text, {}};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QString>
 
 // The export query lives in "kwp1.sql" in the current working directory, with the
@@ -26,8 +28,7 @@ QString normaliseQueryLines(const QString &raw);
 struct Statement {
     bool ok = false;
     QString text;    // the statement to run
-    QString message; // German, for the user, when !ok
-    QString details; // technical text, when !ok
+    Failure failure; // why there is none, when !ok
 };
 
 // Puts the period and the client key list into the query text, first occurrence of each

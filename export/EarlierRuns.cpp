@@ -104,7 +104,7 @@ Result<QList<EarlierRun>> ServerRunRecord::ask(const RunKey &key) {
         run.user = (piece[3] + QLatin1Char(' ') + piece[4]).trimmed();
         run.workstation = piece[5];
         run.clients = piece[9].split(QLatin1Char(',')).join(QStringLiteral(", "));
-        run.outcome = QStringLiteral("abgeschlossen");
+        run.outcome = ExportTexts::outcomeCompleted();
         run.completed = true;
         run.recordsTaken = piece[6];
         runs << run;

@@ -46,15 +46,15 @@ bool syncToDisk(QFile &file) {
 QString outcomeText(ExportOutcome outcome) {
     switch (outcome) {
     case ExportOutcome::Completed:
-        return QStringLiteral("abgeschlossen");
+        return ExportTexts::outcomeCompleted();
     case ExportOutcome::Refused:
-        return QStringLiteral("abgelehnt");
+        return ExportTexts::outcomeRefused();
     case ExportOutcome::Stopped:
-        return QStringLiteral("abgebrochen");
+        return ExportTexts::outcomeStopped();
     case ExportOutcome::NotStarted:
-        return QStringLiteral("nicht begonnen");
+        return ExportTexts::outcomeNotStarted();
     case ExportOutcome::Abandoned:
-        return QStringLiteral("Programm beendet");
+        return ExportTexts::outcomeAbandoned();
     }
     return QString();
 }
@@ -170,10 +170,10 @@ void ExportJournal::lineTaken(const ReportRow &row) {
 
 void ExportJournal::lineUncertain(const ReportRow &row) {
     const auto text = [&row](int column) { return generalText(row.value(column)); };
-    uncertainLine_ = QStringLiteral("Mandant %1, DN-Nr. %2, L.Art. %3, Anz. %4, Betrag %5")
-                         .arg(text(ExportTotals::clientColumn), text(ExportTotals::employeeColumn),
-                              text(ExportTotals::wageTypeColumn), text(ExportTotals::countColumn),
-                              text(ExportTotals::amountColumn));
+    uncertainLine_ = ExportTexts::uncertainLine().arg(
+        text(ExportTotals::clientColumn), text(ExportTotals::employeeColumn),
+        text(ExportTotals::wageTypeColumn), text(ExportTotals::countColumn),
+        text(ExportTotals::amountColumn));
 }
 
 void ExportJournal::end(const ExportEnd &end) {
@@ -188,19 +188,17 @@ void ExportJournal::end(const ExportEnd &end) {
         write({QStringLiteral("Ende"), QString::fromUtf8(name), value});
     };
     const auto record = [](qint64 line) {
-        return line == 0 ? QStringLiteral("Eröffnungssatz") : QStringLiteral("Zeile %1").arg(line);
+        return line == 0 ? ExportTexts::openingRecord() : ExportTexts::recordLine(line);
     };
     field("Ergebnis", outcomeText(end.outcome));
     field("Sätze übernommen", QString::number(end.recordsTaken()));
-    field("Eröffnungssatz übernommen",
-          end.openingTaken ? QStringLiteral("ja") : QStringLiteral("nein"));
+    field("Eröffnungssatz übernommen", end.openingTaken ? ExportTexts::yes() : ExportTexts::no());
     field("Zeilen übernommen", QString::number(end.linesTaken));
     const qint64 uncertainLast = end.stoppedAt + end.recordsUncertain() - 1;
-    field("Ungewiss",
-          !end.uncertain ? QString()
-          : uncertainLast > end.stoppedAt
-              ? QStringLiteral("%1 bis %2").arg(record(end.stoppedAt)).arg(uncertainLast)
-              : record(end.stoppedAt));
+    field("Ungewiss", !end.uncertain ? QString()
+                      : uncertainLast > end.stoppedAt
+                          ? ExportTexts::recordRange().arg(record(end.stoppedAt)).arg(uncertainLast)
+                          : record(end.stoppedAt));
     field("Ungewisse Zeile", end.uncertain ? uncertainLine_ : QString());
     field("Angehalten bei", end.stoppedAt >= 0 ? record(end.stoppedAt) : QString());
     field("Zeilen der Abfrage", end.linesFound >= 0 ? QString::number(end.linesFound) : QString());

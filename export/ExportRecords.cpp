@@ -43,7 +43,7 @@ QString regionalSettingsProblem(const RegionalProbe &probe) {
         needed << ExportTexts::datesNeeded(neededDate);
         change << ExportTexts::datesChange();
     }
-    const QString and_ = QStringLiteral(" und ");
+    const QString and_ = ExportTexts::listAnd();
     // A German workstation needs only the format that differs, not another language.
     const QString settings = probe.german ? ExportTexts::chooseInRegionalSettings(change.join(and_))
                                           : ExportTexts::regionalSettingsToGerman();

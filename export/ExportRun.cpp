@@ -137,7 +137,7 @@ ExportRun::Outcome ExportRun::execute(qint64 reccount) {
     const Statement statement =
         substituteQuery(session_.sqltext(), selection.period, selection.clientKeyList);
     if (!statement.ok)
-        return notStarted(statement.message + nothingSent, statement.details);
+        return notStarted(statement.failure.text + nothingSent, statement.failure.details);
     const QString opening =
         ServerCallLine::forRecord(openingRecord(selection.clientKeyList, selection.period));
     if (opening.size() > maxLineLength_)

@@ -417,4 +417,55 @@ inline QString pdfNotWritten(const QString &path, const QString &why) {
         .arg(QDir::toNativeSeparators(path), why);
 }
 
+// The journal's values: a run's outcome, the records it names, yes and no.
+inline QString outcomeCompleted() {
+    return QStringLiteral("abgeschlossen");
+}
+inline QString outcomeRefused() {
+    return QStringLiteral("abgelehnt");
+}
+inline QString outcomeStopped() {
+    return QStringLiteral("abgebrochen");
+}
+inline QString outcomeNotStarted() {
+    return QStringLiteral("nicht begonnen");
+}
+inline QString outcomeAbandoned() {
+    return QStringLiteral("Programm beendet");
+}
+// %1 client, %2 employee, %3 wage type, %4 count, %5 amount.
+inline QString uncertainLine() {
+    return QStringLiteral("Mandant %1, DN-Nr. %2, L.Art. %3, Anz. %4, Betrag %5");
+}
+inline QString openingRecord() {
+    return QStringLiteral("Eröffnungssatz");
+}
+inline QString recordLine(qint64 line) {
+    return QStringLiteral("Zeile %1").arg(line);
+}
+// The first record in doubt (as recordLine names it) and the number of the last.
+inline QString recordRange() {
+    return QStringLiteral("%1 bis %2");
+}
+inline QString yes() {
+    return QStringLiteral("ja");
+}
+inline QString no() {
+    return QStringLiteral("nein");
+}
+inline QString uncertainSuffix(qint64 records) {
+    return QStringLiteral(" +%1 ungewiss").arg(records);
+}
+// A sum that cannot be given.
+inline QString invalidSum() {
+    return QStringLiteral("ungültig");
+}
+// The progress window's caption.
+inline QString progressTitle() {
+    return QStringLiteral("Export läuft");
+}
+// Between the parts of a list in a sentence.
+inline QString listAnd() {
+    return QStringLiteral(" und ");
+}
 } // namespace ExportTexts

@@ -73,7 +73,7 @@ ExportTotals::Sum ExportTotals::total() const {
 
 QString ExportTotals::text(const Decimal &sum) const {
     if (!sum.isValid())
-        return QStringLiteral("ungültig");
+        return ExportTexts::invalidSum();
     QString out;
     converter_.append(out, QVariant::fromValue(sum), NumberPattern::None);
     return out;

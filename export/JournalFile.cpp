@@ -147,12 +147,12 @@ QString JournalRun::recordsTaken() const {
     QString taken = endValue(QStringLiteral("Sätze übernommen"));
     const QString uncertain = endValue(QStringLiteral("Ungewiss"));
     if (!uncertain.isEmpty())
-        taken += QStringLiteral(" +%1 ungewiss").arg(uncertainRecords(uncertain));
+        taken += ExportTexts::uncertainSuffix(uncertainRecords(uncertain));
     return taken;
 }
 
 bool JournalRun::completed() const {
-    return state == State::Ended && outcome() == QLatin1String("abgeschlossen");
+    return state == State::Ended && outcome() == ExportTexts::outcomeCompleted();
 }
 
 bool JournalRun::mayHaveLeftRecords() const {

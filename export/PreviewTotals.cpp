@@ -18,7 +18,7 @@ PreviewTotals computePreviewTotals(const QSqlDatabase &database, const QString &
                                    const ExportSelection &selection) {
     const Statement statement = substituteQuery(query, selection.period, selection.clientKeyList);
     if (!statement.ok)
-        return failed(statement.message, statement.details);
+        return failed(statement.failure.text, statement.failure.details);
     PayrollQuery rows(database);
     if (!rows.exec(statement.text))
         return failed(PayrollTexts::previewNotRead(), rows.error());

@@ -4,6 +4,7 @@
 #include "export/ExportTexts.h"
 #include "export/PreviewTotals.h"
 #include "export/ReadingWindow.h"
+#include "gateway/ErpServer.h"
 #include "widgets/ListGrid.h"
 
 #include <QHBoxLayout>
@@ -56,7 +57,7 @@ bool PreviewTotalsWindow::refresh() {
     const ExportSelection selection = source_.selection();
     const QString clients = selectedClients(selection.clientKeyList).join(QStringLiteral(", "));
     // The export reads its rows from the database: a second statement waits for its end.
-    if (source_.exportRunning && source_.exportRunning()) {
+    if (source_.server && source_.server->isBusy()) {
         heading_->setText(ExportTexts::totalsDuringExport());
         return false;
     }

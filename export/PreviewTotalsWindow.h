@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class ErpServer;
 class ListGrid;
 class QLabel;
 
@@ -20,12 +21,13 @@ class PreviewTotalsWindow : public QWidget {
     Q_OBJECT
 public:
     // Where the totals come from: the database, the query text, the main window's selection,
-    // and whether an export reads the database just now (the totals then wait).
+    // and the ERP server whose busy guard says that an export reads the database just now (the
+    // totals then wait).
     struct Source {
         std::function<QSqlDatabase()> database;
         std::function<QString()> query;
         std::function<ExportSelection()> selection;
-        std::function<bool()> exportRunning;
+        const ErpServer *server = nullptr;
     };
 
     explicit PreviewTotalsWindow(Source source, QWidget *parent = nullptr);

@@ -22,7 +22,7 @@ kwpexport::kwpexport(QWidget *mainWindow)
     fort1->setObjectName(QStringLiteral("fort1"));
     fort1->setMeterName(ExportTexts::meterName());
     OK->setObjectName(QStringLiteral("OK"));
-    setWindowTitle(QStringLiteral("Export läuft"));
+    setWindowTitle(ExportTexts::progressTitle());
     const FittedLayout layout(this);
     QRect meter = layout.twipsRect(360, 240, 6615, 255);
     QRect ok = layout.twipsRect(8160, 240, 1095, 375);

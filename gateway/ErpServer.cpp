@@ -153,11 +153,9 @@ LogonResult ErpServer::logOnNewConnection(const LogonValues &values) {
         failure.details = details;
         return failure;
     };
-    QString error;
-    const std::optional<ServerProfile> profile =
-        ReadServerProfile(logon_, settings_, values.profile, &error);
+    const Result<ServerProfile> profile = ReadServerProfile(logon_, settings_, values.profile);
     if (!profile)
-        return failed(Reason::ProfileUnusable, error);
+        return failed(Reason::ProfileUnusable, profile.failure().text);
     if (const Result<void> connected = ConnectServer(logon_, *profile, settings_); !connected)
         return failed(Reason::NotReachable, GatewayTexts::serverNotReachable(values.profile),
                       GatewayTexts::noConnection(

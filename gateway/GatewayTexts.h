@@ -292,4 +292,7 @@ inline QString logonTooLong() {
 inline QString requestTooLong() {
     return QStringLiteral("Die Anfrage ist zu lang für den ERP-Server. Sie wurde nicht gesendet.");
 }
+inline QString msmProfileIncomplete() {
+    return QStringLiteral("Im Serverprofil fehlt MSMHOST oder MSMPORT.");
+}
 } // namespace GatewayTexts

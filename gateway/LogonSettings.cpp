@@ -56,13 +56,11 @@ LogonValues LogonSettings::read() const {
     return values;
 }
 
-bool LogonSettings::write(const LogonValues &values, QString *error) const {
+Result<void> LogonSettings::write(const LogonValues &values) const {
     const std::unique_ptr<QSettings> store = open(file_);
     const bool isFile = store->format() == QSettings::IniFormat;
-    const auto failed = [&store, error] {
-        if (error)
-            *error = GatewayTexts::logonNotStored(store->fileName());
-        return false;
+    const auto failed = [&store]() -> Result<void> {
+        return Failure{GatewayTexts::logonNotStored(store->fileName())};
     };
     if (isFile && !restrictToOwner(store->fileName()))
         return failed();
@@ -75,5 +73,7 @@ bool LogonSettings::write(const LogonValues &values, QString *error) const {
     store->sync();
     if (isFile)
         restrictToOwner(store->fileName());
-    return store->status() == QSettings::NoError || failed();
+    if (store->status() != QSettings::NoError)
+        return failed();
+    return {};
 }

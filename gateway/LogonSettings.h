@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "gateway/Logon.h"
 
 #include <QString>
@@ -17,8 +18,8 @@ public:
     // The stored values with their defaults: "Bravenoor", "1", "0", empty password.
     LogonValues read() const;
     // Stores the four values, the password scrambled, in the order "Server", "Firma", "Filiale",
-    // "Passwort". False with a German sentence in *error when they could not be stored.
-    bool write(const LogonValues &values, QString *error) const;
+    // "Passwort". Fails with a German sentence when they could not be stored.
+    Result<void> write(const LogonValues &values) const;
 
 private:
     QString file_;

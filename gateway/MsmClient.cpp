@@ -21,8 +21,7 @@ bool MsmClient::Login() {
         return channel_.fail(LineChannel::UnknownCharset,
                              GatewayTexts::unknownCharset(settings_.charset));
     if (host_.isEmpty() || port_.isEmpty())
-        return channel_.fail(LineChannel::BadServerText,
-                             QStringLiteral("Im Serverprofil fehlt MSMHOST oder MSMPORT."));
+        return channel_.fail(LineChannel::BadServerText, GatewayTexts::msmProfileIncomplete());
     return channel_.connectTo(host_, port_, settings_, security_) &&
            channel_.greet('M', nameSpace_);
 }

@@ -21,7 +21,8 @@ public:
     QString name() const { return name_; }
 
     // Appends the encoded text to out. On a character the set cannot hold, returns false with a
-    // German sentence naming the character in *error; out is then incomplete.
+    // German sentence naming the character in *error; out is then incomplete. An out-parameter,
+    // not a Result: the export encodes every record with it, into one reused buffer.
     bool encode(QStringView text, QByteArray &out, QString *error) const;
     void decode(const char *bytes, qsizetype size, QString &out) const;
     QString decode(const QByteArray &bytes) const;

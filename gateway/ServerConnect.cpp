@@ -50,15 +50,15 @@ Result<void> ConnectServer(LogonRecord &logon, const ServerProfile &profile,
 
 Result<void> ConnectByProfile(LogonRecord &logon, const GatewaySettings &settings,
                               const QString &profileName) {
-    QString why; // names the file and what is wrong with it when it cannot be used
-    if (const std::optional<ServerProfile> profile =
-            ReadServerProfile(logon, settings, profileName, &why)) {
-        const Result<void> connected = ConnectServer(logon, *profile, settings);
-        if (connected)
-            return {};
-        why = withDetails(connected.failure().text, connected.failure().details);
-    }
-    return Failure{GatewayTexts::noConnection(why)};
+    // The profile's failure names the file and what is wrong with it.
+    const Result<ServerProfile> profile = ReadServerProfile(logon, settings, profileName);
+    if (!profile)
+        return Failure{GatewayTexts::noConnection(profile.failure().text)};
+    const Result<void> connected = ConnectServer(logon, *profile, settings);
+    if (connected)
+        return {};
+    return Failure{GatewayTexts::noConnection(
+        withDetails(connected.failure().text, connected.failure().details))};
 }
 
 void ServerDisconnect(LogonRecord &logon) {

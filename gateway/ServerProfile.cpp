@@ -80,19 +80,14 @@ QString profileNameProblem(const QString &profileName) {
     return QString();
 }
 
-bool writeServerProfile(const QString &path, const ServerProfile &target, QString *error) {
-    if (const QString problem = profileTargetProblem(target); !problem.isEmpty()) {
-        if (error)
-            *error = problem;
-        return false;
-    }
+Result<void> writeServerProfile(const QString &path, const ServerProfile &target) {
+    if (const QString problem = profileTargetProblem(target); !problem.isEmpty())
+        return Failure{problem};
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(serverProfileText(target)) >= 0 &&
         file.commit())
-        return true;
-    if (error)
-        *error = GatewayTexts::profileNotWritten(path, file.errorString());
-    return false;
+        return {};
+    return Failure{GatewayTexts::profileNotWritten(path, file.errorString())};
 }
 
 bool readProfileLines(const QString &path, QStringList &lines) {
@@ -115,8 +110,8 @@ bool readProfileLines(const QString &path, QStringList &lines) {
     return true;
 }
 
-std::optional<ServerProfile> ReadServerProfile(LogonRecord &record, const GatewaySettings &settings,
-                                               const QString &profileName, QString *error) {
+Result<ServerProfile> ReadServerProfile(LogonRecord &record, const GatewaySettings &settings,
+                                        const QString &profileName) {
     // The defaults are set anew at every reading, even one that fails.
     record.ServerKind = ServerProfile::Kind::Msm;
     record.NamespaceName = QStringLiteral("KORVEX");
@@ -127,23 +122,14 @@ std::optional<ServerProfile> ReadServerProfile(LogonRecord &record, const Gatewa
     ServerProfile::Kind kind = record.ServerKind;
     bool tls = false;
 
-    if (profileName.isEmpty()) {
-        if (error)
-            *error = GatewayTexts::noProfileName();
-        return std::nullopt;
-    }
+    if (profileName.isEmpty())
+        return Failure{GatewayTexts::noProfileName()};
     const QString path = findProfile(settings, profileName);
-    if (path.isEmpty()) {
-        if (error)
-            *error = GatewayTexts::profileNotFound(profileName, profileDirectories(settings));
-        return std::nullopt;
-    }
+    if (path.isEmpty())
+        return Failure{GatewayTexts::profileNotFound(profileName, profileDirectories(settings))};
     QStringList lines;
-    if (!readProfileLines(path, lines)) {
-        if (error)
-            *error = GatewayTexts::profileNotRead(profileName, path);
-        return std::nullopt;
-    }
+    if (!readProfileLines(path, lines))
+        return Failure{GatewayTexts::profileNotRead(profileName, path)};
     for (const QString &line : lines) {
         if (line == QLatin1String("[CACHE]"))
             kind = ServerProfile::Kind::Cache;
@@ -167,14 +153,11 @@ std::optional<ServerProfile> ReadServerProfile(LogonRecord &record, const Gatewa
     ServerProfile &server = kind == ServerProfile::Kind::Cache ? cache : msm;
     server.tls = tls;
     // Without the host of its kind the profile names no server at all.
-    if (server.host.isEmpty()) {
-        if (error)
-            *error = GatewayTexts::profileKeyMissing(profileName, path,
-                                                     kind == ServerProfile::Kind::Cache
-                                                         ? QStringLiteral("SERVERCACHE")
-                                                         : QStringLiteral("MSMHOST"));
-        return std::nullopt;
-    }
+    if (server.host.isEmpty())
+        return Failure{GatewayTexts::profileKeyMissing(profileName, path,
+                                                       kind == ServerProfile::Kind::Cache
+                                                           ? QStringLiteral("SERVERCACHE")
+                                                           : QStringLiteral("MSMHOST"))};
 
     record.ServerKind = kind;
     record.NamespaceName = cache.nameSpace;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "common/Result.h"
 #include "gateway/GatewaySettings.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 struct LogonRecord;
 
@@ -39,11 +38,10 @@ QString serverKindText(ServerProfile::Kind kind);
 // whatever the kind) and, for the Caché kind, ConnectionString "CN_IPTCP:host[port]". Empty
 // when the name is empty, no folder has the file or it cannot be opened, or when it lacks the
 // host of its kind: an empty or foreign file never sends the log-on to a guessed server. The
-// other keys have defaults. No message; *error (when given) says in German what is wrong,
-// naming the folders searched, or the file and the key.
-std::optional<ServerProfile> ReadServerProfile(LogonRecord &record, const GatewaySettings &settings,
-                                               const QString &profileName,
-                                               QString *error = nullptr);
+// other keys have defaults. No message; the failure says in German what is wrong, naming the
+// folders searched, or the file and the key.
+Result<ServerProfile> ReadServerProfile(LogonRecord &record, const GatewaySettings &settings,
+                                        const QString &profileName);
 
 // The text of a profile file for the target: the Caché keys, or our MSM client's keys.
 QByteArray serverProfileText(const ServerProfile &target);
@@ -56,9 +54,9 @@ QString profileTargetProblem(const ServerProfile &target);
 // "-" and "_", not starting with a dot, so that the file stays in the profile folder.
 QString profileNameProblem(const QString &profileName);
 
-// Writes the profile file; false with a German sentence in *error when the target has a
-// problem (profileTargetProblem) or the file cannot be written.
-bool writeServerProfile(const QString &path, const ServerProfile &target, QString *error);
+// Writes the profile file; fails with a German sentence when the target has a problem
+// (profileTargetProblem) or the file cannot be written.
+Result<void> writeServerProfile(const QString &path, const ServerProfile &target);
 
 // The lines of a profile file with every space removed and line ends dropped; other white
 // space stays. The file is in the ANSI code page or UTF-8 (decodeWindowsText). False when the

@@ -11,33 +11,22 @@
 
 namespace CommonOptions {
 QCommandLineOption db() {
-    return {QStringLiteral("db"),
-            QStringLiteral("Lohndatenbank: eine SQLite-Datei oder \u201Eodbc:\u201C und eine "
-                           "Verbindungszeichenfolge (sonst die der INI-Datei)."),
-            QStringLiteral("DB")};
+    return {QStringLiteral("db"), KwpctlTexts::dbHelp(), QStringLiteral("DB")};
 }
 QCommandLineOption period() {
-    return {QStringLiteral("period"), QStringLiteral("Periode JJJJMM (sonst der Vormonat)."),
-            QStringLiteral("P")};
+    return {QStringLiteral("period"), KwpctlTexts::periodHelp(), QStringLiteral("P")};
 }
 QCommandLineOption clients() {
-    return {QStringLiteral("clients"),
-            QStringLiteral("Mandantennummern, durch Kommas getrennt (sonst die gelisteten)."),
-            QStringLiteral("3,999")};
+    return {QStringLiteral("clients"), KwpctlTexts::clientsHelp(), QStringLiteral("3,999")};
 }
 QCommandLineOption profile() {
-    return {QStringLiteral("profile"), QStringLiteral("Serverprofil des ERP-Servers."),
-            QStringLiteral("NAME")};
+    return {QStringLiteral("profile"), KwpctlTexts::profileHelp(), QStringLiteral("NAME")};
 }
 QCommandLineOption company() {
-    return {QStringLiteral("company"),
-            QStringLiteral("Firma der Anmeldung (sonst die gespeicherte Anmeldung)."),
-            QStringLiteral("FIRMA")};
+    return {QStringLiteral("company"), KwpctlTexts::companyHelp(), QStringLiteral("FIRMA")};
 }
 QCommandLineOption branch() {
-    return {QStringLiteral("branch"),
-            QStringLiteral("Filiale der Anmeldung (sonst die gespeicherte Anmeldung)."),
-            QStringLiteral("FILIALE")};
+    return {QStringLiteral("branch"), KwpctlTexts::branchHelp(), QStringLiteral("FILIALE")};
 }
 } // namespace CommonOptions
 
@@ -48,12 +37,12 @@ CommandContext::CommandContext(const QCommandLineParser &parser, const QString &
 
 int CommandContext::failUsage(const QString &problem) {
     QTextStream(stderr) << problem << "\n\n" << usage;
-    return Failure;
+    return Failed;
 }
 
 int CommandContext::fail(const QString &text, const QString &details) {
     messages.tell(text, QString(), details);
-    return Failure;
+    return Failed;
 }
 
 QString optionProblem(const QCommandLineParser &options) {
@@ -84,19 +73,11 @@ PayrollSource payrollSource(const QCommandLineParser &options) {
 } // namespace
 
 bool CommandContext::openPayroll() {
-    if (const auto failed = ::openPayroll(session, payrollSource(options))) {
-        fail(failed->text, failed->details);
-        return false;
-    }
-    return true;
+    return told(::openPayroll(session, payrollSource(options)));
 }
 
 bool CommandContext::openDatabase() {
-    const PayrollSource source = payrollSource(options);
-    const OpenResult opened = session.adocon().open(source);
-    if (!opened.ok)
-        fail(PayrollTexts::databaseNotOpened(source.describe()), opened.error);
-    return opened.ok;
+    return told(session.adocon().open(payrollSource(options)));
 }
 
 bool CommandContext::clientKeys(QString &keys) {
@@ -108,12 +89,10 @@ bool CommandContext::clientKeys(QString &keys) {
             return false;
         }
     } else {
-        QStringList rows;
-        if (const auto failed = readListedClients(session, rows)) {
-            fail(failed->text, failed->details);
+        const Result<QStringList> rows = readListedClients(session);
+        if (!told(rows))
             return false;
-        }
-        numbers = clientNumbers(rows);
+        numbers = clientNumbers(*rows);
     }
     keys = clientKeyList(numbers);
     return true;
@@ -124,7 +103,7 @@ QString CommandContext::period() const {
                                                    : defaultPeriod(session.today());
 }
 
-bool CommandContext::logOn(QString *fiscalYear) {
+Result<QString> CommandContext::logOn() {
     LogonValues values = session.storedLogon().read();
     const auto take = [this](const char *option, QString &value) {
         if (options.isSet(QLatin1String(option)))
@@ -138,14 +117,10 @@ bool CommandContext::logOn(QString *fiscalYear) {
         values.password = qEnvironmentVariable("KWP_PASSWORD");
     if (values.password.isEmpty()) {
         fail(KwpctlTexts::noPassword());
-        return false;
+        return Failure{KwpctlTexts::noPassword()};
     }
     const Result<QString> loggedOn = LogonFlow(session).forCommand(values);
-    if (!loggedOn) {
+    if (!loggedOn)
         fail(loggedOn.failure().text, loggedOn.failure().details);
-        return false;
-    }
-    if (fiscalYear)
-        *fiscalYear = *loggedOn;
-    return true;
+    return loggedOn;
 }

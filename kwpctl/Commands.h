@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "common/UserMessages.h"
 #include "core/Session.h"
 
@@ -11,7 +12,7 @@
 enum ExitCode : int {
     Success = 0,
     RefusedByServer = 1, // the ERP server refused a record or a line
-    Failure = 2,         // anything else: wrong options, database, connection, ...
+    Failed = 2,          // anything else: wrong options, database, connection, ...
 };
 
 // What a command works with: its parsed options and a session whose messages go to standard
@@ -25,10 +26,16 @@ public:
     StderrMessages messages;
     Session session;
 
-    // Tells the user and returns Failure.
+    // Tells the user and returns Failed.
     int fail(const QString &text, const QString &details = QString());
-    // Says what is wrong with the command's arguments, then its usage; returns Failure.
+    // Says what is wrong with the command's arguments, then its usage; returns Failed.
     int failUsage(const QString &problem);
+    // Whether the call worked; tells its failure when it did not.
+    template <typename T> bool told(const Result<T> &result) {
+        if (!result)
+            fail(result.failure().text, result.failure().details);
+        return result.ok();
+    }
 
     // Opens --db (or the INI's payroll database) and reads kwp1.sql; false when it failed and
     // the user was told.
@@ -41,8 +48,9 @@ public:
     QString period() const;
     // Logs on as the program does: --profile, --company, --branch, the password from the
     // environment variable KWP_PASSWORD; what is not given comes from the stored log-on.
-    // False when it failed and the user was told; nothing but the log-on request was sent.
-    bool logOn(QString *fiscalYear = nullptr);
+    // The server's fiscal year; fails when the log-on failed and the user was told (nothing but
+    // the log-on request was sent).
+    Result<QString> logOn();
 };
 
 // What is wrong with the values of the options every command shares (--period, --clients), as

@@ -12,7 +12,7 @@ int exec(CommandContext &context) {
     if (!context.options.isSet(QStringLiteral("profile")) || lines.size() != 1)
         return context.failUsage(KwpctlTexts::execUsage());
     if (!context.logOn())
-        return Failure;
+        return Failed;
     const ServerAnswer answer = context.session.server().ServerExecute(lines.first());
     context.session.server().ServerLogout();
     if (!answer.ok())
@@ -26,9 +26,8 @@ int exec(CommandContext &context) {
 
 Command execCommand() {
     return {QStringLiteral("exec"),
-            QStringLiteral("--profile NAME [--company FIRMA] [--branch FILIALE] 'ZEILE'"),
-            QStringLiteral("Meldet sich an, führt eine MUMPS-Zeile auf dem ERP-Server aus und "
-                           "zeigt ihre Antwort"),
+            KwpctlTexts::execSynopsis(),
+            KwpctlTexts::execSummary(),
             {CommonOptions::profile(), CommonOptions::company(), CommonOptions::branch()},
             exec};
 }

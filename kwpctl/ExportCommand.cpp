@@ -31,7 +31,7 @@ public:
 
 private:
     void report() const {
-        QTextStream(stderr) << "Export: Zeile " << position_ << " von " << upper_ << '\n';
+        QTextStream(stderr) << KwpctlTexts::exportProgress(position_, upper_) << '\n';
     }
     int upper_ = 0;
     int position_ = 0;
@@ -45,7 +45,7 @@ int exportLines(CommandContext &context) {
         return context.failUsage(KwpctlTexts::exportUsage());
     QString keys;
     if (!context.openPayroll() || !context.clientKeys(keys) || !context.logOn())
-        return Failure;
+        return Failed;
 
     Session &session = context.session;
     const QString period = context.period();
@@ -65,8 +65,7 @@ int exportLines(CommandContext &context) {
     session.adocon().close();
 
     if (!journal.path().isEmpty())
-        QTextStream(stderr) << "Exportjournal: " << QDir::toNativeSeparators(journal.path())
-                            << '\n';
+        QTextStream(stderr) << KwpctlTexts::journalWritten(journal.path()) << '\n';
     if (!journal.writeError().isEmpty())
         context.messages.tell(journal.writeError());
     // Once anything may have gone to the server, standard output says how many records it
@@ -76,34 +75,30 @@ int exportLines(CommandContext &context) {
         QTextStream out(stdout);
         out << end.recordsTaken() << '\n';
         if (end.uncertain)
-            out << '+' << end.recordsUncertain() << " ungewiss\n";
+            out << KwpctlTexts::moreUncertain(end.recordsUncertain()) << '\n';
     }
     switch (outcome) {
     case ExportRun::Outcome::Completed:
-        QTextStream(stderr) << "Export abgeschlossen: " << run.takenText() << '\n';
+        QTextStream(stderr) << KwpctlTexts::exportCompleted(run.takenText()) << '\n';
         return Success;
     case ExportRun::Outcome::Refused:
         return RefusedByServer;
     default:
-        return Failure;
+        return Failed;
     }
 }
 } // namespace
 
 Command exportCommand() {
     return {QStringLiteral("export"),
-            QStringLiteral("--db DB --period P [--clients 3,999] [--profile NAME] "
-                           "[--company FIRMA] [--branch FILIALE] [--again]"),
-            QStringLiteral("Überträgt die Lohnzeilen einer Periode an den ERP-Server"),
+            KwpctlTexts::exportSynopsis(),
+            KwpctlTexts::exportSummary(),
             {CommonOptions::db(),
              CommonOptions::period(),
              CommonOptions::clients(),
              CommonOptions::profile(),
              CommonOptions::company(),
              CommonOptions::branch(),
-             {QStringLiteral("again"),
-              QStringLiteral("Auch wenn die Periode für diese Mandanten schon an diesen "
-                             "ERP-Server exportiert wurde (sonst Abbruch mit 2, nichts "
-                             "gesendet).")}},
+             {QStringLiteral("again"), KwpctlTexts::againHelp()}},
             exportLines};
 }

@@ -39,7 +39,7 @@ int writePdf(CommandContext &context, const QString &directory) {
     if (const Result<void> written = writeProtocolPdf(run, arguments[1]); !written)
         return context.fail(written.failure().text);
     if (run.state != JournalRun::State::Ended)
-        QTextStream(stderr) << "Das Journal ist nicht vollständig: " << run.outcome() << ".\n";
+        QTextStream(stderr) << KwpctlTexts::journalIncomplete(run.outcome()) << '\n';
     return Success;
 }
 
@@ -61,8 +61,7 @@ int listJournals(CommandContext &context) {
     QList<JournalRun> runs = journalsIn(directory, last);
     std::reverse(runs.begin(), runs.end());
     if (runs.isEmpty())
-        QTextStream(stderr) << "Keine Exportjournale in " << QDir::toNativeSeparators(directory)
-                            << ".\n";
+        QTextStream(stderr) << KwpctlTexts::noJournals(directory) << '\n';
     QTextStream out(stdout);
     for (const JournalRun &run : runs) {
         const QString user = (run.headValue(QStringLiteral("Benutzer-ID")) + QLatin1Char(' ') +
@@ -78,15 +77,10 @@ int listJournals(CommandContext &context) {
 
 Command journalCommand() {
     return {QStringLiteral("journal"),
-            QStringLiteral("[--last N] | --pdf LAUF DATEI"),
-            QStringLiteral("Listet die letzten Exportläufe aus ihren Journalen oder schreibt "
-                           "das Protokoll eines Laufs als PDF"),
-            {{QStringLiteral("last"), QStringLiteral("Wie viele Läufe (sonst 10)."),
-              QStringLiteral("N")},
-             {QStringLiteral("pdf"),
-              QStringLiteral("Das Protokoll des Laufs LAUF (Journaldatei, ihr Name im "
-                             "Journalordner oder \u201Elast\u201C) als PDF in DATEI, A4, wie "
-                             "es gedruckt wird.")}},
+            KwpctlTexts::journalSynopsis(),
+            KwpctlTexts::journalSummary(),
+            {{QStringLiteral("last"), KwpctlTexts::lastHelp(), QStringLiteral("N")},
+             {QStringLiteral("pdf"), KwpctlTexts::pdfHelp()}},
             listJournals,
             QStringLiteral("pdf")};
 }

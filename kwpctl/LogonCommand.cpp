@@ -1,18 +1,20 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
 #include <QTextStream>
 
 namespace {
 // Checks a log-on as the program makes it and prints user id, user name and the server's
 // fiscal year, one per line.
 int logon(CommandContext &context) {
-    QString fiscalYear;
-    if (!context.logOn(&fiscalYear))
-        return Failure;
+    const Result<QString> fiscalYear = context.logOn();
+    if (!fiscalYear)
+        return Failed;
     const LogonRecord &logon = context.session.server().logon();
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
-    out << logon.UserId << '\n' << logon.UserName << '\n' << fiscalYear << '\n';
+    out << logon.UserId << '\n' << logon.UserName << '\n' << *fiscalYear << '\n';
     context.session.server().ServerLogout();
     return Success;
 }
@@ -20,9 +22,8 @@ int logon(CommandContext &context) {
 
 Command logonCommand() {
     return {QStringLiteral("logon"),
-            QStringLiteral("[--profile NAME] [--company FIRMA] [--branch FILIALE]"),
-            QStringLiteral("Prüft eine Anmeldung am ERP-Server und zeigt Benutzer-Id, Name und "
-                           "Wirtschaftsjahr"),
+            KwpctlTexts::logonSynopsis(),
+            KwpctlTexts::logonSummary(),
             {CommonOptions::profile(), CommonOptions::company(), CommonOptions::branch()},
             logon};
 }

@@ -1,5 +1,7 @@
 #include "kwpctl/Commands.h"
 
+#include "kwpctl/KwpctlTexts.h"
+
 #include "core/Preview.h"
 #include "export/PreviewTotals.h"
 
@@ -24,7 +26,7 @@ int totals(CommandContext &context, const QString &keys) {
         out << journalLine(totalsFields(QStringLiteral("Summe"), row)) << '\n';
     out << journalLine(totalsFields(QStringLiteral("Gesamt"), sums.totals.totalRow())) << '\n';
     out.flush();
-    QTextStream(stderr) << sums.totals.totalRow().lines << " Datensätze\n";
+    QTextStream(stderr) << sums.totals.totalRow().lines << KwpctlTexts::recordsRead() << '\n';
     return Success;
 }
 
@@ -59,33 +61,30 @@ private:
 int preview(CommandContext &context) {
     QString keys;
     if (!context.openPayroll() || !context.clientKeys(keys))
-        return Failure;
+        return Failed;
     if (context.options.isSet(QStringLiteral("totals")))
         return totals(context, keys);
-    FillOutcome read;
-    {
-        Utf8Out out;
-        read = readPreviewRows(context.session.adocon().database(), context.session.sqltext(),
+    const Result<qint64> read = [&context, &keys] {
+        Utf8Out out; // written out when it goes, before the count below
+        return readPreviewRows(context.session.adocon().database(), context.session.sqltext(),
                                context.period(), keys,
                                [&out](QStringView row) { out.writeLine(row); });
-    }
+    }();
     context.session.adocon().close();
-    if (!read.ok)
-        return context.fail(read.message, read.details);
-    QTextStream(stderr) << read.records << " Datensätze\n";
+    if (!context.told(read))
+        return Failed;
+    QTextStream(stderr) << *read << KwpctlTexts::recordsRead() << '\n';
     return Success;
 }
 } // namespace
 
 Command previewCommand() {
     return {QStringLiteral("preview"),
-            QStringLiteral("[--db DB] [--period P] [--clients 3,999] [--totals]"),
-            QStringLiteral("Zeigt die Zeilen der Vorschau, wie das Hauptfenster sie füllt"),
+            KwpctlTexts::previewSynopsis(),
+            KwpctlTexts::previewSummary(),
             {CommonOptions::db(),
              CommonOptions::period(),
              CommonOptions::clients(),
-             {QStringLiteral("totals"),
-              QStringLiteral("Statt der Zeilen ihre Kontrollsummen je Mandant und Lohnart, wie "
-                             "das Exportjournal sie schreibt.")}},
+             {QStringLiteral("totals"), KwpctlTexts::totalsHelp()}},
             preview};
 }

@@ -42,40 +42,33 @@ int profile(CommandContext &context) {
                                        .absoluteFilePath(name + QStringLiteral(".mco"))
                                  : profilePath(settings, name);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!writeServerProfile(QDir::toNativeSeparators(path), target, &problem))
-            return context.fail(problem);
+        if (const Result<void> written = writeServerProfile(QDir::toNativeSeparators(path), target);
+            !written)
+            return context.fail(written.failure().text);
     }
-    QString error;
     LogonRecord logon;
-    const std::optional<ServerProfile> server = ReadServerProfile(logon, settings, name, &error);
+    const Result<ServerProfile> server = ReadServerProfile(logon, settings, name);
     if (!server)
-        return context.fail(error);
+        return context.fail(server.failure().text);
     // The namespace the connection opens: an MSM profile's is MSMNAMESPACE.
-    QTextStream(stdout) << "Datei: " << findProfile(settings, name)
-                        << "\nArt: " << serverKindText(server->kind)
-                        << "\nNamensraum: " << server->nameSpace
-                        << "\nVerbindung: " << logon.ConnectionString << '\n';
+    QTextStream(stdout) << KwpctlTexts::profileShown(findProfile(settings, name),
+                                                     serverKindText(server->kind),
+                                                     server->nameSpace, logon.ConnectionString)
+                        << '\n';
     return Success;
 }
 } // namespace
 
 Command profileCommand() {
-    return {
-        QStringLiteral("profile"),
-        QStringLiteral("NAME [--write --host RECHNER --port PORT [--msm] [--namespace NS] "
-                       "[--tls] [--dir ORDNER]]"),
-        QStringLiteral("Zeigt, was ein Serverprofil sagt, oder schreibt eines"),
-        {{QStringLiteral("write"), QStringLiteral("Das Profil (neu) schreiben.")},
-         {QStringLiteral("host"), QStringLiteral("Rechner des ERP-Servers."),
-          QStringLiteral("RECHNER")},
-         {QStringLiteral("port"), QStringLiteral("Port des Zeilendienstes."),
-          QStringLiteral("PORT")},
-         {QStringLiteral("msm"), QStringLiteral("Ein Profil der MSM-Art statt der Caché-Art.")},
-         {QStringLiteral("namespace"), QStringLiteral("Namensraum (sonst KORVEX)."),
-          QStringLiteral("NS")},
-         {QStringLiteral("tls"), QStringLiteral("Den Zeilendienst über TLS erreichen (TLS=1).")},
-         {QStringLiteral("dir"),
-          QStringLiteral("In diesen Ordner schreiben (sonst in den ersten Profilordner)."),
-          QStringLiteral("ORDNER")}},
-        profile};
+    return {QStringLiteral("profile"),
+            KwpctlTexts::profileSynopsis(),
+            KwpctlTexts::profileSummary(),
+            {{QStringLiteral("write"), KwpctlTexts::writeHelp()},
+             {QStringLiteral("host"), KwpctlTexts::hostHelp(), QStringLiteral("RECHNER")},
+             {QStringLiteral("port"), KwpctlTexts::portHelp(), QStringLiteral("PORT")},
+             {QStringLiteral("msm"), KwpctlTexts::msmHelp()},
+             {QStringLiteral("namespace"), KwpctlTexts::namespaceHelp(), QStringLiteral("NS")},
+             {QStringLiteral("tls"), KwpctlTexts::tlsHelp()},
+             {QStringLiteral("dir"), KwpctlTexts::dirHelp(), QStringLiteral("ORDNER")}},
+            profile};
 }

@@ -21,7 +21,7 @@ bool readBackup(CommandContext &context, WageTypeSheet &sheet) {
     }
     const AssignmentFile::Parsed backup = AssignmentFile::parse(QString::fromUtf8(file.readAll()));
     if (!backup.ok) {
-        context.fail(backup.error + KwpctlTexts::nothingWritten());
+        context.fail(backup.failure.text + KwpctlTexts::nothingWritten());
         return false;
     }
     if (!sheet.loadWageTypes(context.session.adocon().database(), context.messages))
@@ -54,20 +54,20 @@ int wageTypes(CommandContext &context) {
         (needsDatabase && !options.isSet(QStringLiteral("db"))) ||
         (options.isSet(QStringLiteral("clients")) && !options.isSet(QStringLiteral("unassigned"))))
         return context.failUsage(KwpctlTexts::optionsDoNotFit());
-    QString keys, error;
+    QString keys;
     if (options.isSet(QStringLiteral("unassigned"))) {
         if (!context.openPayroll() || !context.clientKeys(keys))
-            return Failure;
+            return Failed;
     } else if (needsDatabase && !context.openDatabase()) {
-        return Failure;
+        return Failed;
     }
     ListGridModel lalist;
     WageTypeSheet sheet(lalist);
     if (options.isSet(QStringLiteral("restore")) && !readBackup(context, sheet))
-        return Failure;
+        return Failed;
     // The log-on sets the server's % that the assignment's read lines split at.
     if (!context.logOn())
-        return Failure;
+        return Failed;
     const QString query = session.sqltext();
     QString out;
 
@@ -75,24 +75,22 @@ int wageTypes(CommandContext &context) {
     ErpServer &server = session.server();
 
     if (options.isSet(QStringLiteral("dump"))) {
-        QList<AssignmentLines::Node> nodes;
-        if (!WageTypeSheet::listStored(server, &nodes, nullptr, &error))
-            return context.fail(KwpctlTexts::assignmentUnreadable() + error);
+        const Result<WageTypeSheet::StoredNodes> stored = WageTypeSheet::listStored(server);
+        if (!stored)
+            return context.fail(KwpctlTexts::assignmentUnreadable() + stored.failure().text);
         QList<AssignmentFile::Entry> entries;
-        for (const AssignmentLines::Node &node : nodes)
+        for (const AssignmentLines::Node &node : stored->nodes)
             if (node.hasValue)
                 entries.append({node.key, node.value});
         out = AssignmentFile::text(entries);
     } else if (options.isSet(QStringLiteral("restore"))) {
         if (!sheet.save(server, messages))
-            return Failure;
+            return Failed;
     } else {
         if (!sheet.load(session.adocon().database(), server, messages))
-            return Failure;
+            return Failed;
         if (!sheet.unreadKeys().isEmpty())
-            return context.fail(
-                QStringLiteral("Die Zuordnung ist unvollständig gelesen; es wird nichts "
-                               "ausgegeben."));
+            return context.fail(KwpctlTexts::assignmentIncomplete());
         if (options.isSet(QStringLiteral("unassigned"))) {
             const PeriodWageTypes occurring =
                 readPeriodWageTypes(session.adocon().database(), query, context.period(), keys);
@@ -119,17 +117,12 @@ int wageTypes(CommandContext &context) {
 
 Command wageTypesCommand() {
     return {QStringLiteral("wagetypes"),
-            QStringLiteral("--db DB | --dump | --restore DATEI --db DB | --unassigned --db DB "
-                           "[--period P] [--clients 3,999]; Anmeldung wie bei export"),
-            QStringLiteral("Zeigt, sichert oder schreibt die Lohnarten-Zuordnung "
-                           "(^PERSP(1,20))"),
+            KwpctlTexts::wageTypesSynopsis(),
+            KwpctlTexts::wageTypesSummary(),
             {CommonOptions::db(),
-             {QStringLiteral("dump"), QStringLiteral("Gibt jeden Knoten als Schlüssel;Wert aus.")},
-             {QStringLiteral("restore"),
-              QStringLiteral("Schreibt eine Sicherung als die ganze neue Zuordnung zurück."),
-              QStringLiteral("DATEI")},
-             {QStringLiteral("unassigned"),
-              QStringLiteral("Nennt die Lohnarten der Periode ohne Zuordnung (Rückgabewert 1).")},
+             {QStringLiteral("dump"), KwpctlTexts::dumpHelp()},
+             {QStringLiteral("restore"), KwpctlTexts::restoreHelp(), QStringLiteral("DATEI")},
+             {QStringLiteral("unassigned"), KwpctlTexts::unassignedHelp()},
              CommonOptions::period(),
              CommonOptions::clients(),
              CommonOptions::profile(),

@@ -19,23 +19,16 @@ QList<Command> commands() {
 }
 
 QString overview() {
-    QString text = QStringLiteral("Aufruf: kwpctl BEFEHL [OPTIONEN]\n\n"
-                                  "KWP-Import ohne Fenster. Befehle:\n");
+    QString text = KwpctlTexts::overviewHead();
     for (const Command &command : commands())
         text += QStringLiteral("  kwpctl %1 %2\n      %3\n")
                     .arg(command.name, command.synopsis, command.summary);
-    text += QStringLiteral("\n  kwpctl --version       die Version\n"
-                           "  kwpctl BEFEHL --help   die Optionen eines Befehls\n\n"
-                           "Das Passwort der Anmeldung steht in der Umgebungsvariablen "
-                           "KWP_PASSWORD.\n"
-                           "Rückgabewerte: 0 erfolgreich, 1 vom ERP-Server abgelehnt, "
-                           "2 jeder andere Fehler.\n");
+    text += KwpctlTexts::overviewTail();
     return text;
 }
 
 QString usage(const Command &command) {
-    QString text = QStringLiteral("Aufruf: kwpctl %1 %2\n\n%3.\n\nOptionen:\n")
-                       .arg(command.name, command.synopsis, command.summary);
+    QString text = KwpctlTexts::usageHead().arg(command.name, command.synopsis, command.summary);
     for (const QCommandLineOption &option : command.options)
         text += QStringLiteral("  --%1 %2\n      %3\n")
                     .arg(option.names().first(), option.valueName(), option.description())
@@ -100,11 +93,10 @@ int main(int argc, char *argv[]) {
         // The command's name stands where the parser expects the program's.
         if (!parser.parse(arguments.mid(1))) {
             const QStringList unknown = parser.unknownOptionNames();
-            const QString problem =
-                unknown.isEmpty()
-                    ? QStringLiteral("Fehlerhafte Angaben: %1").arg(parser.errorText())
-                    : QStringLiteral("Unbekannte Option \u201E--%1\u201C.").arg(unknown.first());
-            return print(problem + QStringLiteral("\n\n") + usage(command), Failure);
+            const QString problem = unknown.isEmpty()
+                                        ? KwpctlTexts::faultyArguments(parser.errorText())
+                                        : KwpctlTexts::unknownOption(unknown.first());
+            return print(problem + QStringLiteral("\n\n") + usage(command), Failed);
         }
         if (parser.isSet(help))
             return print(usage(command), Success);
@@ -114,19 +106,18 @@ int main(int argc, char *argv[]) {
             if (given.count(name) > 1)
                 return print(KwpctlTexts::optionTwice(name) + QStringLiteral("\n\n") +
                                  usage(command),
-                             Failure);
+                             Failed);
         if (const QString problem = optionProblem(parser); !problem.isEmpty())
-            return print(problem + QStringLiteral("\n\n") + usage(command), Failure);
+            return print(problem + QStringLiteral("\n\n") + usage(command), Failed);
         const ProgramIni ini = loadProgramIni();
         if (!ini.ok())
-            return print(ini.error + QLatin1Char('\n'), Failure);
+            return print(ini.error + QLatin1Char('\n'), Failed);
         CommandContext context(parser, usage(command));
         ini.applyTo(context.session);
         return command.run(context);
     }
-    return print(
-        first.isEmpty()
-            ? overview()
-            : QStringLiteral("Unbekannter Befehl \u201E%1\u201C.\n\n%2").arg(first, overview()),
-        Failure);
+    return print(first.isEmpty()
+                     ? overview()
+                     : KwpctlTexts::unknownCommand(first) + QStringLiteral("\n\n") + overview(),
+                 Failed);
 }

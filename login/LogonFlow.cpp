@@ -56,9 +56,8 @@ LogonFlow::DialogNext LogonFlow::fromDialog(const LogonValues &boxes) {
     const LogonResult result = session_.server().LogOn(boxes);
     if (result.ok()) {
         // The log-on stands even when its values cannot be stored for the next start.
-        QString storeError;
-        if (!session_.storedLogon().write(boxes, &storeError) && !storeError.isEmpty())
-            messages.tell(storeError);
+        if (const Result<void> stored = session_.storedLogon().write(boxes); !stored)
+            messages.tell(stored.failure().text);
         return DialogNext::Hide;
     }
     const LogonFailure &failure = result.failure();

@@ -9,8 +9,8 @@
 namespace AssignmentFile {
 
 namespace {
-const QString head = QStringLiteral("KWP-Import Lohnarten-Zuordnung, Format 1");
-const QString lastLinePrefix = QStringLiteral("Ende der Sicherung, Einträge: ");
+const QString head = WageTypeTexts::backupHead();
+const QString lastLinePrefix = WageTypeTexts::backupLastLinePrefix();
 
 void escape(const QString &text, QString &out) {
     for (const QChar c : text) {
@@ -25,17 +25,16 @@ void escape(const QString &text, QString &out) {
     }
 }
 
-// One entry line; false with the reason in *error.
-bool parseEntry(const QString &raw, Entry &entry, QString *error) {
+// One entry line, or why it is none.
+Result<Entry> parseEntry(const QString &raw) {
     QString fields[2];
     int field = 0;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QChar c = raw.at(i);
         if (c == QLatin1Char(';')) {
-            if (++field > 1) {
-                *error = WageTypeTexts::backupTwoSeparators();
-                return false;
-            }
+            if (++field > 1)
+                return Failure{WageTypeTexts::backupTwoSeparators()};
+
             continue;
         }
         if (c != QLatin1Char('\\')) {
@@ -50,23 +49,19 @@ bool parseEntry(const QString &raw, Entry &entry, QString *error) {
         }
         bool ok = false;
         const uint code = next == QLatin1Char('x') ? raw.mid(i + 2, 2).toUInt(&ok, 16) : 0;
-        if (!ok || raw.mid(i + 2, 2).size() != 2) {
-            *error = WageTypeTexts::backupBadEscape();
-            return false;
-        }
+        if (!ok || raw.mid(i + 2, 2).size() != 2)
+            return Failure{WageTypeTexts::backupBadEscape()};
+
         fields[field] += QChar(char16_t(code));
         i += 3;
     }
-    if (field != 1) {
-        *error = WageTypeTexts::backupNoSeparator();
-        return false;
-    }
-    if (fields[0].isEmpty()) {
-        *error = WageTypeTexts::backupEmptyKey();
-        return false;
-    }
-    entry = {fields[0], fields[1]};
-    return true;
+    if (field != 1)
+        return Failure{WageTypeTexts::backupNoSeparator()};
+
+    if (fields[0].isEmpty())
+        return Failure{WageTypeTexts::backupEmptyKey()};
+
+    return Entry{fields[0], fields[1]};
 }
 } // namespace
 
@@ -88,7 +83,7 @@ QString text(const QList<Entry> &entries) {
 Parsed parse(const QString &text) {
     Parsed parsed;
     const auto fail = [&parsed](const QString &why) {
-        parsed.error = why;
+        parsed.failure = Failure{why};
         parsed.entries.clear();
         return parsed;
     };
@@ -115,14 +110,14 @@ Parsed parse(const QString &text) {
     for (qsizetype n = 1; n < lines.size() - 2; ++n) {
         if (lines.at(n).isEmpty())
             continue;
-        Entry entry;
-        QString why;
-        if (!parseEntry(lines.at(n), entry, &why))
-            return fail(WageTypeTexts::backupLine(n + 1, why));
-        if (seen.contains(entry.key))
-            return fail(WageTypeTexts::backupLine(n + 1, WageTypeTexts::backupKeyTwice(entry.key)));
-        seen.insert(entry.key);
-        parsed.entries.append(entry);
+        const Result<Entry> entry = parseEntry(lines.at(n));
+        if (!entry)
+            return fail(WageTypeTexts::backupLine(n + 1, entry.failure().text));
+        if (seen.contains(entry->key))
+            return fail(
+                WageTypeTexts::backupLine(n + 1, WageTypeTexts::backupKeyTwice(entry->key)));
+        seen.insert(entry->key);
+        parsed.entries.append(*entry);
     }
     const qsizetype named = count.captured(1).toLongLong();
     if (named != parsed.entries.size())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,7 +30,7 @@ QString text(const QList<Entry> &entries);
 struct Parsed {
     bool ok = false;
     QList<Entry> entries;
-    QString error; // German, naming the line, when !ok
+    Failure failure; // naming the line, when !ok
 };
 // Refuses a text without the head line, without the last line or whose count differs from the
 // entries, and a key given twice. Empty lines between the entries are skipped.

@@ -1,5 +1,7 @@
 #include "wagetypes/PeriodWageTypes.h"
 
+#include "wagetypes/WageTypeTexts.h"
+
 #include "core/Conversions.h"
 #include "core/PayrollQuery.h"
 #include "core/QueryFile.h"
@@ -24,22 +26,19 @@ PeriodWageTypes readPeriodWageTypes(const QSqlDatabase &db, const QString &query
     PeriodWageTypes result;
     const Statement statement = substituteQuery(query, period, clientKeyList);
     if (!statement.ok) {
-        result.message = statement.message;
-        result.details = statement.details;
+        result.message = statement.failure.text;
+        result.details = statement.failure.details;
         return result;
     }
     PayrollQuery rows(db);
-    const QString failed = QStringLiteral("Die Lohnzeilen der Periode konnten nicht gelesen "
-                                          "werden.");
+    const QString failed = WageTypeTexts::periodLinesNotRead();
     if (!rows.exec(statement.text)) {
         result.message = failed;
         result.details = rows.error();
         return result;
     }
     if (rows.columnCount() <= wageTypeColumn) {
-        result.message = QStringLiteral("Die Abfrage liefert keine Spalte der Lohnart (Spalte "
-                                        "15); sie hat nur %1 Spalten.")
-                             .arg(rows.columnCount());
+        result.message = WageTypeTexts::noWageTypeColumn(rows.columnCount());
         return result;
     }
     ValueConverter general;

@@ -215,49 +215,43 @@ bool WageTypeSheet::save(ErpServer &server, UserMessages &messages) {
     return removeUnwanted(server, messages, keep, written);
 }
 
-bool WageTypeSheet::listStored(ErpServer &server, QList<AssignmentLines::Node> *nodes,
-                               bool *topHasValue, QString *error) {
-    nodes->clear();
+Result<WageTypeSheet::StoredNodes> WageTypeSheet::listStored(ErpServer &server) {
+    StoredNodes stored;
     QString after;
     for (bool first = true;; first = false) {
         const ServerAnswer answer = server.ServerExecute(AssignmentLines::listNodes(after, first));
-        if (!answer.ok()) {
-            *error = failureDetails(answer);
-            return false;
-        }
+        if (!answer.ok())
+            return Failure{failureDetails(answer)};
         const AssignmentLines::NodeBatch batch = AssignmentLines::NodeBatch::parse(*answer);
-        if (!batch.ok) {
-            *error = WageTypeTexts::badListing();
-            return false;
-        }
-        if (first && topHasValue)
-            *topHasValue = batch.topHasValue;
-        nodes->append(batch.nodes);
+        if (!batch.ok)
+            return Failure{WageTypeTexts::badListing()};
+        if (first)
+            stored.topHasValue = batch.topHasValue;
+        stored.nodes.append(batch.nodes);
         if (!batch.more)
-            return true;
+            return stored;
         after = batch.nodes.last().key;
     }
 }
 
 bool WageTypeSheet::removeUnwanted(ErpServer &server, UserMessages &messages,
                                    const QSet<QString> &keep, const QSet<QString> &written) {
-    QList<AssignmentLines::Node> nodes;
-    bool topHasValue = false;
-    QString error;
-    if (!listStored(server, &nodes, &topHasValue, &error)) {
-        messages.show(UserMessage{QString(), WageTypeTexts::cleanupFailed(), error});
+    const Result<StoredNodes> stored = listStored(server);
+    if (!stored) {
+        messages.show(
+            UserMessage{QString(), WageTypeTexts::cleanupFailed(), stored.failure().text});
         return false;
     }
     QStringList unwanted;
     QStringList prune;
-    for (const AssignmentLines::Node &node : nodes) {
+    for (const AssignmentLines::Node &node : stored->nodes) {
         if (!keep.contains(node.key))
             unwanted.append(node.key);
         else if (node.hasChildren && written.contains(node.key))
             prune.append(AssignmentLines::pruneChildren(node.key));
     }
     QStringList lines = AssignmentLines::killKeys(unwanted) + prune;
-    if (topHasValue)
+    if (stored->topHasValue)
         lines.append(AssignmentLines::clearTopValue());
     for (const QString &line : lines) {
         const ServerAnswer answer = server.ServerExecute(line);

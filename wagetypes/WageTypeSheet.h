@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "common/UserMessages.h"
 #include "wagetypes/AssignmentLines.h"
 
@@ -56,10 +57,14 @@ public:
     // failed: the user was told what was stored and what was not, and the rows are as they were.
     bool save(ErpServer &server, UserMessages &messages);
 
-    // Every node directly under ^PERSP(1,20), in the server's order. False when a line failed
-    // or its answer was not understood; *error then says why.
-    static bool listStored(ErpServer &server, QList<AssignmentLines::Node> *nodes,
-                           bool *topHasValue, QString *error);
+    // Every node directly under ^PERSP(1,20), in the server's order, and whether the top node
+    // itself has a value. Fails when a line failed or its answer was not understood; the
+    // failure's text then says why.
+    struct StoredNodes {
+        QList<AssignmentLines::Node> nodes;
+        bool topHasValue = false;
+    };
+    static Result<StoredNodes> listStored(ErpServer &server);
 
 private:
     enum Unread : quint8 { CountUnread = 1, AmountUnread = 2 };

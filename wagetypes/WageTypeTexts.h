@@ -122,4 +122,21 @@ inline QString valueCannotTravel(const QString &key, const QString &problem) {
         .arg(key, problem);
 }
 
+inline QString periodLinesNotRead() {
+    return QStringLiteral("Die Lohnzeilen der Periode konnten nicht gelesen "
+                          "werden.");
+}
+inline QString noWageTypeColumn(int columns) {
+    return QStringLiteral("Die Abfrage liefert keine Spalte der Lohnart (Spalte "
+                          "15); sie hat nur %1 Spalten.")
+        .arg(columns);
+}
+
+// The head line and the start of the last line of a backup of the assignment.
+inline QString backupHead() {
+    return QStringLiteral("KWP-Import Lohnarten-Zuordnung, Format 1");
+}
+inline QString backupLastLinePrefix() {
+    return QStringLiteral("Ende der Sicherung, Einträge: ");
+}
 } // namespace WageTypeTexts

@@ -1,5 +1,7 @@
 #include "widgets/HelpKey.h"
 
+#include "widgets/WidgetTexts.h"
+
 #include "common/UserMessages.h"
 
 #include <QApplication>
@@ -22,10 +24,7 @@ HelpKey::~HelpKey() {
 bool HelpKey::openGuide() {
     if (QFileInfo(guide_).isFile() && open(QUrl::fromLocalFile(guide_)))
         return true;
-    messages_.tell(QStringLiteral("Die Hilfe \u201E%1\u201C konnte nicht geöffnet werden. Sie "
-                                  "liegt bei den Dokumenten des Programms; bitte die "
-                                  "Installation prüfen oder die EDV fragen.")
-                       .arg(QDir::toNativeSeparators(guide_)));
+    messages_.tell(WidgetTexts::helpNotOpened(guide_));
     return false;
 }
 

@@ -202,7 +202,7 @@ int main(int argc, char *argv[]) {
     if (args.size() == 3) {
         QDir::setCurrent(QFileInfo(args.at(2)).path());
         const PayrollSource source{PayrollSource::Kind::Sqlite, args.at(2)};
-        if (!session.adocon().open(source).ok)
+        if (!session.adocon().open(source).ok())
             return 1;
         session.setSqltext(readQueryFile().text);
         if (args.at(1) == QLatin1String("bare"))

@@ -193,11 +193,11 @@ int exportOnce(const QString &db, bool tls, int delayMs = -1, int window = 0) {
     ServerProfile target{ServerProfile::Kind::Cache, QStringLiteral("127.0.0.1"),
                          QString::number(proxy ? proxy->port() : server.port())};
     target.tls = tls;
-    if (!writeServerProfile(profiles.filePath(QStringLiteral("bench.mco")), target, nullptr))
+    if (!writeServerProfile(profiles.filePath(QStringLiteral("bench.mco")), target))
         return 2;
     const LogonResult logon =
         session.server().LogOn(ErpServerFixture::demoUser(QStringLiteral("bench")));
-    if (!logon.ok() || !session.adocon().open({PayrollSource::Kind::Sqlite, db}).ok) {
+    if (!logon.ok() || !session.adocon().open({PayrollSource::Kind::Sqlite, db}).ok()) {
         QTextStream(stderr) << "connect: "
                             << (logon.ok() ? QString()
                                            : logon.failure().text + logon.failure().details)

@@ -174,7 +174,8 @@ public:
         ServerProfile target{ServerProfile::Kind::Cache, QStringLiteral("127.0.0.1"),
                              QString::number(m_port)};
         target.tls = tls;
-        writeServerProfile(m_dir.path() + QStringLiteral("/bench.mco"), target, nullptr);
+        if (!writeServerProfile(m_dir.path() + QStringLiteral("/bench.mco"), target))
+            return false;
         channel.settings().security.caFile = m_dir.path() + QStringLiteral("/ca.pem");
         m_security.tls = tls;
         m_security.caFile = channel.settings().security.caFile;

@@ -144,7 +144,7 @@ public:
         ini.close();
         ServerProfile target{ServerProfile::Kind::Cache, QStringLiteral("127.0.0.1"),
                              QString::number(service_.port)};
-        if (!writeServerProfile(folder_ + QStringLiteral("/load.mco"), target, nullptr))
+        if (!writeServerProfile(folder_ + QStringLiteral("/load.mco"), target))
             return false;
         // 32 users of their own: company 7, branches 0 to 31, password "load".
         return service_.demo.evaluate(

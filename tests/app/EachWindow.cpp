@@ -58,7 +58,7 @@ std::unique_ptr<QWidget> buildWindow(const QString &name, Session &session,
     if (name == QLatin1String("Summen"))
         return std::make_unique<PreviewTotalsWindow>(
             PreviewTotalsWindow::Source{[] { return QSqlDatabase(); }, [] { return QString(); },
-                                        [] { return ExportSelection{}; }, [] { return false; }});
+                                        [] { return ExportSelection{}; }, nullptr});
     AboutSettings links;
     links.mail = {QStringLiteral("Hilfe zu KWP-Import"),
                   QUrl(QStringLiteral("mailto:hilfe@firma.example"))};

@@ -122,7 +122,7 @@ void TestOdbcPostgres::sameStartupAndPreviewAsSqlite() {
 
 void TestOdbcPostgres::readOnlyLogin() {
     PayrollConnection adocon;
-    QVERIFY(adocon.open(payrollSourceFromOption("odbc:" + odbc)).ok);
+    QVERIFY(adocon.open(payrollSourceFromOption("odbc:" + odbc)).ok());
     QSqlQuery q(adocon.database());
     QVERIFY(!q.exec("delete from FixLA"));
 }

@@ -71,10 +71,10 @@ void TestKwpctlPreview::sameRowsAsTheGrid() {
 
     RecordedMessages messages;
     Session session(messages);
-    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, demo.databasePath()}).ok);
+    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, demo.databasePath()}).ok());
     session.setSqltext(readQueryFile().text);
     ListGridModel list1;
-    QVERIFY(FillList(session, list1, period, keys).ok);
+    QVERIFY(FillList(session, list1, period, keys));
     QVERIFY(list1.rows() > 0);
     QCOMPARE(run.out.size(), list1.rows());
     for (int row = 0; row < list1.rows(); ++row)

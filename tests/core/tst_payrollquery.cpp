@@ -46,7 +46,7 @@ void TestPayrollQuery::initTestCase() {
         db.close();
     }
     QSqlDatabase::removeDatabase("writer");
-    QVERIFY(adocon.open({PayrollSource::Kind::Sqlite, dir.filePath("values.sqlite")}).ok);
+    QVERIFY(adocon.open({PayrollSource::Kind::Sqlite, dir.filePath("values.sqlite")}).ok());
 }
 
 void TestPayrollQuery::exactValues_data() {
@@ -99,10 +99,10 @@ void TestPayrollQuery::previewRow() {
                           "NULL, u, n, 100, n, r, n, '1234010185' from T where k in ($$MANDANT$$) "
                           "order by k";
     ListGridModel list1;
-    const FillOutcome filled = FillList(list1, "202402", "1, 2, 1000", adocon.database(), query);
-    QVERIFY(filled.ok);
+    const Result<qint64> filled = FillList(list1, "202402", "1, 2, 1000", adocon.database(), query);
+    QVERIFY(filled);
     QCOMPARE(list1.rows(), 2);
-    QCOMPARE(filled.records, 2);
+    QCOMPARE(*filled, 2);
     const QString g = regionalLocale().groupSeparator();
     QCOMPARE(list1.rowText(0), "1;2;3;202402;;Ang.;01.03.2024;A;W;ledig;01.03.2024;;1" + g +
                                    "234,5;1" + g + "234,50;100;1" + g + "234,50;0,10;1" + g +
@@ -114,10 +114,10 @@ void TestPayrollQuery::previewRow() {
 void TestPayrollQuery::failedFillKeepsRows() {
     ListGridModel list1;
     list1.addRow("kept");
-    const FillOutcome failed = FillList(list1, "202402", "1000", adocon.database(),
-                                        "select nothing from $$PERIODE$$ $$MANDANT$$");
-    QVERIFY(!failed.ok);
-    QVERIFY(!failed.details.isEmpty());
+    const Result<qint64> failed = FillList(list1, "202402", "1000", adocon.database(),
+                                           "select nothing from $$PERIODE$$ $$MANDANT$$");
+    QVERIFY(!failed);
+    QVERIFY(!failed.failure().details.isEmpty());
     QCOMPARE(list1.rowText(0), QStringLiteral("kept"));
 }
 
@@ -127,14 +127,15 @@ void TestPayrollQuery::readFailingAfterRows() {
     const QString query = "select k, case when k = 2 then abs(-9223372036854775807 - 1) else k end "
                           "from T where k in ($$MANDANT$$) and $$PERIODE$$ > 0";
     QStringList handed;
-    const FillOutcome read = readPreviewRows(adocon.database(), query, "202402", "1, 2",
-                                             [&](QStringView row) { handed << row.toString(); });
-    QVERIFY(!read.ok);
+    const Result<qint64> read = readPreviewRows(adocon.database(), query, "202402", "1, 2",
+                                                [&](QStringView row) { handed << row.toString(); });
+    QVERIFY(!read);
     QCOMPARE(handed, QStringList{"1;1"});
-    QVERIFY2(read.details.contains("integer overflow"), qPrintable(read.details));
+    QVERIFY2(read.failure().details.contains("integer overflow"),
+             qPrintable(read.failure().details));
     ListGridModel list1;
     list1.addRow("kept");
-    QVERIFY(!FillList(list1, "202402", "1, 2", adocon.database(), query).ok);
+    QVERIFY(!FillList(list1, "202402", "1, 2", adocon.database(), query));
     QCOMPARE(list1.rowText(0), QStringLiteral("kept"));
 }
 
@@ -142,7 +143,7 @@ void TestPayrollQuery::readFailingAfterRows() {
 // does: the export tells a closed database by the connection itself.
 void TestPayrollQuery::closedDatabaseEndsRows() {
     PayrollConnection own;
-    QVERIFY(own.open({PayrollSource::Kind::Sqlite, dir.filePath("values.sqlite")}).ok);
+    QVERIFY(own.open({PayrollSource::Kind::Sqlite, dir.filePath("values.sqlite")}).ok());
     PayrollQuery query(own.database());
     QVERIFY(query.exec("select k, t from T order by k"));
     QVERIFY(query.next());
@@ -240,9 +241,9 @@ void TestPayrollQuery::iniConnection() {
     QVERIFY2(source.problem.contains(problem), qPrintable(source.problem));
     QVERIFY(source.problem.contains(path));
     PayrollConnection connection; // refuses to open without asking a driver
-    const OpenResult opened = connection.open(source);
-    QVERIFY(!opened.ok);
-    QCOMPARE(opened.error, source.problem);
+    const Result<void> opened = connection.open(source);
+    QVERIFY(!opened);
+    QCOMPARE(opened.failure().details, source.problem);
 }
 
 QTEST_GUILESS_MAIN(TestPayrollQuery)

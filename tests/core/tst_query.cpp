@@ -129,8 +129,8 @@ void TestQuery::refusesBadPeriods() {
     const Statement s = substituteQuery("$$PERIODE$$ $$MANDANT$$", period, "1000");
     QVERIFY(!s.ok);
     QVERIFY(s.text.isEmpty());
-    QVERIFY(s.message.contains("JJJJMM"));
-    QVERIFY(s.message.contains(period));
+    QVERIFY(s.failure.text.contains("JJJJMM"));
+    QVERIFY(s.failure.text.contains(period));
 }
 
 void TestQuery::missingPlaceholder_data() {
@@ -149,7 +149,7 @@ void TestQuery::missingPlaceholder() {
     QFETCH(QString, missing);
     const Statement s = substituteQuery(query, "202401", "1000");
     QVERIFY(!s.ok);
-    QVERIFY(s.message.contains(missing));
+    QVERIFY(s.failure.text.contains(missing));
 }
 
 void TestQuery::defaultPeriod_data() {

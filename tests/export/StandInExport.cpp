@@ -39,9 +39,10 @@ StandInExport::~StandInExport() {
 ExportRun::Outcome StandInExport::run(qint64 reccount) {
     if (!payroll.error().isEmpty())
         qWarning("payroll file: %s", qPrintable(payroll.error()));
-    const OpenResult opened = session.adocon().open({PayrollSource::Kind::Sqlite, payroll.path()});
-    if (!opened.ok)
-        qWarning("adocon: %s", qPrintable(opened.error));
+    const Result<void> opened =
+        session.adocon().open({PayrollSource::Kind::Sqlite, payroll.path()});
+    if (!opened)
+        qWarning("adocon: %s", qPrintable(opened.failure().details));
     if (reccount == -2)
         reccount = payroll.expectedRecords().size();
     const ExportRun::Outcome outcome = exporter.run(session, view, reccount);

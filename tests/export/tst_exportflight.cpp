@@ -65,8 +65,7 @@ void ExportFlightTest::initTestCase() {
     ServerProfile target;
     target.host = QStringLiteral("127.0.0.1");
     target.port = QString::number(proxy_->port());
-    QVERIFY(
-        writeServerProfile(server_->profileDir() + QStringLiteral("/proxy.mco"), target, nullptr));
+    QVERIFY(writeServerProfile(server_->profileDir() + QStringLiteral("/proxy.mco"), target));
     QVERIFY(QFile::copy(ErpServerFixture::sourceDir() + QStringLiteral("/demo/kwp1.sql"),
                         dir_.filePath(QStringLiteral("kwp1.sql"))));
     payroll_ = std::make_unique<PayrollFile>(dir_.filePath(QStringLiteral("payroll.db")));
@@ -221,7 +220,7 @@ void ExportFlightTest::stopsInTheProgram() {
     QFETCH(int, outcome);
     server_->fixture().killGlobal("^KWPTEST");
     Session &session = server_->session;
-    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok);
+    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok());
     NoProgressView view;
     TestExportRun run;
     // The first turn comes before the rows; row 99 has the 100th.
@@ -272,7 +271,7 @@ void ExportFlightTest::sharedLogOnRunsSideBySide() {
         Session &session = i ? second : first;
         session.server().settings().profileDirectory = server_->profileDir();
         QVERIFY(session.server().LogOn(ErpServerFixture::demoUser(profile)).ok());
-        QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok);
+        QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()}).ok());
         session.setSqltext(server_->session.sqltext());
         runs[i].selection = {QStringLiteral("3"), QStringLiteral("202403")};
         runs[i].recordsInFlight = inFlight;

@@ -99,10 +99,10 @@ ExportRun::Outcome ExportRunTest::runExport(ConnectedServer *on) {
         qWarning("payroll file: %s", qPrintable(payroll_->error()));
     ConnectedServer &connected = on ? *on : *connected_;
     Session &session = connected.session;
-    const OpenResult opened =
+    const Result<void> opened =
         session.adocon().open({PayrollSource::Kind::Sqlite, payroll_->path()});
-    if (!opened.ok)
-        qWarning("adocon: %s", qPrintable(opened.error));
+    if (!opened)
+        qWarning("adocon: %s", qPrintable(opened.failure().details));
     const ExportRun::Outcome outcome =
         exporter_.run(session, *view_, payroll_->expectedRecords().size());
     session.adocon().close();

@@ -36,14 +36,14 @@ void PreviewTotalsTest::initTestCase() {
         if (record[0].startsWith(QLatin1String("Summe")) || record[0] == QLatin1String("Gesamt"))
             journalLines_ << QString::fromUtf8(journalLine(record));
     QCOMPARE(journalLines_.size(), 1 + 3 + 1); // heading, clients and wage types, grand total
-    QVERIFY(run_->session.adocon().open({PayrollSource::Kind::Sqlite, run_->payroll.path()}).ok);
+    QVERIFY(run_->session.adocon().open({PayrollSource::Kind::Sqlite, run_->payroll.path()}).ok());
 }
 
 void PreviewTotalsTest::windowShowsJournalsTotals() {
     Session &session = run_->session;
     PreviewTotalsWindow window({[&session] { return session.adocon().database(); },
                                 [&session] { return session.sqltext(); },
-                                [this] { return run_->exporter.selection; }, [] { return false; }});
+                                [this] { return run_->exporter.selection; }, &session.server()});
     QVERIFY(window.refresh());
     const ListGridModel &grid = window.findChild<ListGrid *>(QStringLiteral("totals"))->grid();
     QStringList shown{QString::fromUtf8(journalLine(totalsHeading()))};
@@ -97,8 +97,13 @@ void PreviewTotalsTest::windowSaysWhyNot() {
                                 [period] {
                                     return ExportSelection{"3, 1000", period};
                                 },
-                                [exportRunning] { return exportRunning; }});
-    QVERIFY(!window.refresh());
+                                &session.server()});
+    if (exportRunning) {
+        const ErpServer::Busy exporting = session.server().busy();
+        QVERIFY(!window.refresh());
+    } else {
+        QVERIFY(!window.refresh());
+    }
     const QString heading = window.findChild<QLabel *>(QStringLiteral("heading"))->text();
     QVERIFY2(heading.startsWith(told), qPrintable(heading));
     QVERIFY(run_->messages.messages.isEmpty()); // said in the window, no box

@@ -176,7 +176,7 @@ void RepeatCheckTest::serverRecordSeenFromAnotherWorkstation() {
     payroll.addLines(3);
     QVERIFY(payroll.error().isEmpty());
     Session &session = server.session;
-    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll.path()}).ok);
+    QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, payroll.path()}).ok());
     QWidget mainWindow;
     ExportWindowView view(&mainWindow);
     TestExportRun exporter;

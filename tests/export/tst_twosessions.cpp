@@ -22,11 +22,11 @@ void TwoSessionsTest::previewAndExportStayApart() {
          {std::tuple{&a, &listA, &reccountA}, std::tuple{&b, &listB, &reccountB}}) {
         side->exporter.selection = {QStringLiteral("3, 1000"), QStringLiteral("202403")};
         Session &session = side->session;
-        QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, side->payroll.path()}).ok);
-        const FillOutcome filled =
+        QVERIFY(session.adocon().open({PayrollSource::Kind::Sqlite, side->payroll.path()}).ok());
+        const Result<qint64> filled =
             FillList(session, *list1, QStringLiteral("202403"), QStringLiteral("3, 1000"));
-        QVERIFY(filled.ok);
-        *reccount = filled.records;
+        QVERIFY(filled);
+        *reccount = *filled;
     }
     QCOMPARE(reccountA, 3);
     QCOMPARE(reccountB, 5);

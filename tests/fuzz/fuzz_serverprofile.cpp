@@ -13,9 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     settings.profileDirectory = FuzzInput::scratchDir();
     FuzzInput::file(QStringLiteral("FUZZ.mco"), FuzzInput::bytes(data, size));
     LogonRecord record;
-    QString error;
-    const std::optional<ServerProfile> profile =
-        ReadServerProfile(record, settings, QStringLiteral("FUZZ"), &error);
+    const Result<ServerProfile> profile =
+        ReadServerProfile(record, settings, QStringLiteral("FUZZ"));
     if (profile)
         profileTargetProblem(*profile); // what kwpctl profile checks before writing it back
     return 0;

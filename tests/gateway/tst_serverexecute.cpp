@@ -116,11 +116,9 @@ void TestServerExecute::connectKind(const QString &kind) {
 }
 
 Result<void> TestServerExecute::connectProfile(LogonRecord &logon, const QString &profile) {
-    QString error;
-    const std::optional<ServerProfile> server =
-        ReadServerProfile(logon, gw().settings(), profile, &error);
+    const Result<ServerProfile> server = ReadServerProfile(logon, gw().settings(), profile);
     if (!server)
-        return Failure{error};
+        return server.failure();
     return ConnectServer(logon, *server, gw().settings());
 }
 

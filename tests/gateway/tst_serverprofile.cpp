@@ -202,10 +202,10 @@ void TestServerProfile::readProfile() {
     LogonRecord &record = m_record;
     record.ConnectionString.clear();
     record.NamespaceName = QStringLiteral("stale");
-    QString error;
-    QCOMPARE(ReadServerProfile(m_record, m_settings, QStringLiteral("P"), &error).has_value(),
-             missing.isEmpty());
+    const Result<ServerProfile> read = ReadServerProfile(m_record, m_settings, QStringLiteral("P"));
+    QCOMPARE(read.ok(), missing.isEmpty());
     if (!missing.isEmpty()) {
+        const QString &error = read.failure().text;
         QVERIFY2(error.contains(profilePath(m_settings, QStringLiteral("P"))) &&
                      error.contains(missing),
                  qPrintable(error));
@@ -219,8 +219,9 @@ void TestServerProfile::readProfile() {
 void TestServerProfile::missingProfileFails() {
     QVERIFY(!ReadServerProfile(m_record, m_settings, QStringLiteral("NoSuchProfile")));
     // No name is named as such, not as a profile called „“.
-    QString error;
-    QVERIFY(!ReadServerProfile(m_record, m_settings, QString(), &error));
+    const Result<ServerProfile> unnamed = ReadServerProfile(m_record, m_settings, QString());
+    QVERIFY(!unnamed);
+    const QString &error = unnamed.failure().text;
     QVERIFY2(error.contains(QStringLiteral("kein Serverprofil angegeben")), qPrintable(error));
 }
 
@@ -240,7 +241,7 @@ void TestServerProfile::windirWins() {
     file.write("[CACHE]\nSERVERCACHE=h\nNAMESPACE=WIN\n");
     file.close();
     qputenv("windir", windows.path().toLocal8Bit());
-    const bool read = ReadServerProfile(m_record, m_settings, QStringLiteral("W")).has_value();
+    const bool read = ReadServerProfile(m_record, m_settings, QStringLiteral("W")).ok();
     qunsetenv("windir");
     QVERIFY(read);
     QCOMPARE(m_record.NamespaceName, QStringLiteral("WIN"));
@@ -281,11 +282,10 @@ void TestServerProfile::searchOrder() {
     qputenv("windir", base.filePath("windir").toLocal8Bit());
     if (override)
         qputenv("KWP_PROFILE_DIR", base.filePath("override").toLocal8Bit());
-    QString error;
-    const bool read = ReadServerProfile(m_record, settings, "S", &error).has_value();
+    const Result<ServerProfile> read = ReadServerProfile(m_record, settings, "S");
     qunsetenv("windir");
     qunsetenv("KWP_PROFILE_DIR");
-    QCOMPARE(read, !winner.isEmpty());
+    QCOMPARE(read.ok(), !winner.isEmpty());
     if (read) {
         QCOMPARE(m_record.NamespaceName, winner);
         return;
@@ -294,7 +294,8 @@ void TestServerProfile::searchOrder() {
     for (const QString &folder : folders) {
         const bool searched =
             folder == "windir" || (override ? folder == "override" : folder != "override");
-        QCOMPARE(error.contains(QDir::toNativeSeparators(base.filePath(folder))), searched);
+        QCOMPARE(read.failure().text.contains(QDir::toNativeSeparators(base.filePath(folder))),
+                 searched);
     }
 }
 
@@ -304,8 +305,7 @@ void TestServerProfile::siteCaFile_data() {
     QTest::addColumn<QStringList>("holders"); // profile folders with a ca.pem
     QTest::addColumn<QString>("expected");    // relative to the test's folder
     QTest::newRow("the machine's") << "" << QStringList{"machine"} << "machine/ca.pem";
-    QTest::newRow("own before machine's")
-        << "" << QStringList{"own", "machine"} << "own/ca.pem";
+    QTest::newRow("own before machine's") << "" << QStringList{"own", "machine"} << "own/ca.pem";
     QTest::newRow("the INI's first") << "ini.pem" << QStringList{"machine"} << "ini.pem";
     QTest::newRow("none") << "" << QStringList{} << "";
 }
@@ -366,14 +366,14 @@ void TestServerProfile::profileKeys() {
     QFETCH(QString, nameSpace);
 
     writeProfile(QStringLiteral("K"), content);
-    QString error;
-    const auto profile = ReadServerProfile(m_record, m_settings, QStringLiteral("K"), &error);
+    const auto profile = ReadServerProfile(m_record, m_settings, QStringLiteral("K"));
     if (host.isEmpty()) {
         QVERIFY(!profile);
-        QVERIFY2(error.contains(QStringLiteral("MSMHOST")), qPrintable(error));
+        QVERIFY2(profile.failure().text.contains(QStringLiteral("MSMHOST")),
+                 qPrintable(profile.failure().text));
         return;
     }
-    QVERIFY2(profile, qPrintable(error));
+    QVERIFY2(profile, "the profile names its server");
     QCOMPARE(profile->kind,
              content.startsWith("[CACHE]") ? ServerProfile::Kind::Cache : ServerProfile::Kind::Msm);
     QCOMPARE(profile->host, host);
@@ -383,22 +383,22 @@ void TestServerProfile::profileKeys() {
 
 void TestServerProfile::writtenProfileReadsBack() {
     const ServerProfile cache{ServerProfile::Kind::Cache, "erp.local", "19860", "TEST"};
-    QVERIFY(writeServerProfile(profilePath(m_settings, "wc"), cache, nullptr));
+    QVERIFY(writeServerProfile(profilePath(m_settings, "wc"), cache));
     QVERIFY(ReadServerProfile(m_record, m_settings, "wc"));
     QCOMPARE(m_record.ServerKind, ServerProfile::Kind::Cache);
     QCOMPARE(m_record.ConnectionString, QStringLiteral("CN_IPTCP:erp.local[19860]"));
     QCOMPARE(m_record.NamespaceName, QStringLiteral("TEST"));
 
     const ServerProfile msm{ServerProfile::Kind::Msm, "erp.local", "9100", "M"};
-    QVERIFY(writeServerProfile(profilePath(m_settings, "wm"), msm, nullptr));
+    QVERIFY(writeServerProfile(profilePath(m_settings, "wm"), msm));
     const auto read = ReadServerProfile(m_record, m_settings, "wm");
     QVERIFY(read);
     QCOMPARE(m_record.ServerKind, ServerProfile::Kind::Msm);
     QCOMPARE(read->host + ":" + read->port + "/" + read->nameSpace,
              QStringLiteral("erp.local:9100/M"));
-    QString error;
-    QVERIFY(!writeServerProfile(m_dir.path() + "/no/such/dir/x.mco", cache, &error));
-    QVERIFY(error.contains("nicht geschrieben"));
+    const Result<void> notWritten = writeServerProfile(m_dir.path() + "/no/such/dir/x.mco", cache);
+    QVERIFY(!notWritten);
+    QVERIFY(notWritten.failure().text.contains("nicht geschrieben"));
 }
 
 void TestServerProfile::iniSettings_data() {

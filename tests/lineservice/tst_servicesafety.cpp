@@ -643,7 +643,7 @@ void TestServiceSafety::guessingIsLimitedAcrossConnections() {
          {ErpServerFixture::ProfileKind::Cache, ErpServerFixture::ProfileKind::Msm}) {
         QTemporaryDir profiles;
         ServerProfile target{kind, "127.0.0.1", QString::number(port)};
-        QVERIFY(writeServerProfile(profiles.path() + "/guarded.mco", target, nullptr));
+        QVERIFY(writeServerProfile(profiles.path() + "/guarded.mco", target));
         RecordedMessages messages;
         ErpServer gateway(messages);
         gateway.settings().profileDirectory = profiles.path();

@@ -135,7 +135,7 @@ void TestLogon::startup() {
 void TestLogon::storedSettingsLogOn() {
     const auto session = newSession();
     LogonValues stored{"cache", "1", "1", "demo", {}};
-    QVERIFY(session->storedLogon().write(stored, nullptr));
+    QVERIFY(session->storedLogon().write(stored));
     QFile file(m_dir.filePath("login.ini"));
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
@@ -292,7 +292,7 @@ void TestLogon::scrambleSurvivesTheStore() {
     QVERIFY(!ScramblePassword(password).contains(QChar(0)));
     QCOMPARE(ScramblePassword(QString()), QString());
     const LogonSettings store(m_dir.filePath("login.ini"));
-    QVERIFY(store.write({"p", "1", "0", password, {}}, nullptr));
+    QVERIFY(store.write({"p", "1", "0", password, {}}));
     QCOMPARE(store.read().password, password);
 }
 

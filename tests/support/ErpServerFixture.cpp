@@ -49,8 +49,8 @@ bool ErpServerFixture::writeProfile(const QString &directory, const QString &nam
     target.kind = kind;
     target.host = QStringLiteral("127.0.0.1");
     target.port = QString::number(m_port);
-    return writeServerProfile(directory + QLatin1Char('/') + name + QStringLiteral(".mco"), target,
-                              nullptr);
+    return writeServerProfile(directory + QLatin1Char('/') + name + QStringLiteral(".mco"), target)
+        .ok();
 }
 
 LogonValues ErpServerFixture::demoUser(const QString &profile) {

@@ -165,7 +165,7 @@ void WageTypeSheetTest::backupLines() {
     QFETCH(QString, file);
     QFETCH(QString, error);
     const AssignmentFile::Parsed parsed = AssignmentFile::parse(file);
-    QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
+    QVERIFY2(parsed.failure.text.contains(error), qPrintable(parsed.failure.text));
     QCOMPARE(parsed.ok, error.isEmpty());
     if (parsed.ok)
         QCOMPARE(AssignmentFile::text(parsed.entries), file);

@@ -24,8 +24,8 @@ void WindowsTest::logonLivesInTheRegistry() {
     values.company = QStringLiteral("1");
     values.branch = QStringLiteral("0");
     values.password = QStringLiteral("demo");
-    QString error;
-    QVERIFY2(LogonSettings().write(values, &error), qPrintable(error));
+    const Result<void> written = LogonSettings().write(values);
+    QVERIFY2(written, qPrintable(written.failure().text));
     const LogonValues back = LogonSettings().read();
     QCOMPARE(back.profile, values.profile);
     QCOMPARE(back.company, values.company);
