@@ -56,7 +56,11 @@ private:
     QString decimalPoint;
     QString negativeSign;
     QString dateFormat;
+    // The date format as day, month and four-digit year fields between single signs ("dd.MM.yyyy",
+    // "d/M/yyyy"), written without the locale's formatter; empty for any other format.
+    QString datePlan;
     QHash<qint64, QString> dates; // by Julian day
     void appendNumber(QString &out, const Decimal &number, int minimumDecimals, bool grouped) const;
+    void appendDate(QString &out, const QDate &day);
     QString date(const QDate &day);
 };
