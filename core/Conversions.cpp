@@ -191,6 +191,23 @@ QString ValueConverter::date(const QDate &day) {
     return text;
 }
 
+void ValueConverter::appendWholeNumber(QString &out, qint64 number) const {
+    quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (number < 0)
+        out += negativeSign;
+    const qsizetype at = out.size();
+    out.resize(at + count);
+    QChar *w = out.data() + at;
+    while (count)
+        *w++ = QLatin1Char(digits[--count]);
+}
+
 void ValueConverter::append(QString &out, const QVariant &value, NumberPattern pattern) {
     if (!value.isValid() || value.isNull())
         return;
@@ -198,21 +215,7 @@ void ValueConverter::append(QString &out, const QVariant &value, NumberPattern p
     // into digits.
     if (pattern == NumberPattern::None &&
         (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)) {
-        const qint64 number = value.toLongLong();
-        quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
-        char digits[20];
-        int count = 0;
-        do {
-            digits[count++] = char('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude);
-        if (number < 0)
-            out += negativeSign;
-        const qsizetype at = out.size();
-        out.resize(at + count);
-        QChar *w = out.data() + at;
-        while (count)
-            *w++ = QLatin1Char(digits[--count]);
+        appendWholeNumber(out, value.toLongLong());
         return;
     }
     if (const Decimal number = decimalValue(value); number.isValid()) {

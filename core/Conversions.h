@@ -49,6 +49,8 @@ public:
     QString pattern(const QVariant &value, NumberPattern pattern);
     // Appends the converted value to a text under construction (a whole preview row).
     void append(QString &out, const QVariant &value, NumberPattern pattern);
+    // The same for a whole number without a pattern: its digits.
+    void appendWholeNumber(QString &out, qint64 number) const;
 
 private:
     QLocale locale;

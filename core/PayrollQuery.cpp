@@ -192,6 +192,14 @@ QVariant PayrollQuery::value(int column) const {
     return sqliteValue(row, column);
 }
 
+bool PayrollQuery::wholeNumber(int column, qint64 &number) const {
+    if (!row || column < 0 || column >= kinds.size() ||
+        sqlite3_column_type(row, column) != SQLITE_INTEGER)
+        return false;
+    number = sqlite3_column_int64(row, column);
+    return true;
+}
+
 bool PayrollQuery::appendPlainText(int column, QString &out) const {
     if (!row || column < 0 || column >= kinds.size() || kinds.at(column) != Kind::AsIs ||
         sqlite3_column_type(row, column) != SQLITE_TEXT)

@@ -28,6 +28,9 @@ public:
     // number nor a date), without a value or a string of its own on the way: true. False for
     // every other value, which value() hands over for conversion.
     bool appendPlainText(int column, QString &out) const;
+    // The column's value when the file holds a whole number there (what value() would hand
+    // over as a qint64), without a value on the way: true.
+    bool wholeNumber(int column, qint64 &number) const;
     // The driver's description of the last failure, empty when there was none.
     QString error() const;
 

@@ -41,8 +41,11 @@ void appendPreviewRow(QString &row, const PayrollQuery &query, ValueConverter &c
     for (int i = 0; i < query.columnCount(); ++i) {
         if (i > 0)
             row += QLatin1Char(';');
-        if (!query.appendPlainText(i, row))
-            converter.append(row, query.value(i), previewPattern(i));
+        const NumberPattern pattern = previewPattern(i);
+        if (qint64 whole = 0; pattern == NumberPattern::None && query.wholeNumber(i, whole))
+            converter.appendWholeNumber(row, whole);
+        else if (!query.appendPlainText(i, row))
+            converter.append(row, query.value(i), pattern);
     }
 }
 } // namespace
