@@ -1,6 +1,7 @@
 #include "core/Conversions.h"
 
 #include "core/Decimal.h"
+#include "core/PayrollQuery.h"
 
 #include <QDateTime>
 
@@ -208,6 +209,37 @@ void ValueConverter::appendWholeNumber(QString &out, qint64 number) const {
         *w++ = QLatin1Char(digits[--count]);
 }
 
+void ValueConverter::appendDecimal(QString &out, const Decimal &number,
+                                   NumberPattern pattern) const {
+    if (pattern == NumberPattern::None) {
+        appendNumber(out, number, 0, false);
+        return;
+    }
+    const int decimals = pattern == NumberPattern::OneDecimal ? 1 : 2;
+    appendNumber(out, number.rounded(decimals), decimals, true);
+}
+
+void ValueConverter::appendColumn(QString &out, const PayrollQuery &row, int column,
+                                  NumberPattern pattern) {
+    using Kind = PayrollQuery::Stored::Kind;
+    const PayrollQuery::Stored stored = row.stored(column);
+    if (stored.kind == Kind::Whole && pattern == NumberPattern::None) {
+        appendWholeNumber(out, stored.whole);
+        return;
+    }
+    if (stored.kind == Kind::Floating) {
+        if (const Decimal number = Decimal::fromDouble(stored.floating); number.isValid()) {
+            appendDecimal(out, number, pattern);
+            return;
+        }
+    }
+    if (stored.kind == Kind::PlainText) {
+        PayrollQuery::appendUtf8(stored.utf8, out);
+        return;
+    }
+    append(out, row.value(column), pattern);
+}
+
 void ValueConverter::append(QString &out, const QVariant &value, NumberPattern pattern) {
     if (!value.isValid() || value.isNull())
         return;
@@ -219,12 +251,7 @@ void ValueConverter::append(QString &out, const QVariant &value, NumberPattern p
         return;
     }
     if (const Decimal number = decimalValue(value); number.isValid()) {
-        if (pattern == NumberPattern::None) {
-            appendNumber(out, number, 0, false);
-        } else {
-            const int decimals = pattern == NumberPattern::OneDecimal ? 1 : 2;
-            appendNumber(out, number.rounded(decimals), decimals, true);
-        }
+        appendDecimal(out, number, pattern);
         return;
     }
     switch (value.typeId()) {

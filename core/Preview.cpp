@@ -41,11 +41,7 @@ void appendPreviewRow(QString &row, const PayrollQuery &query, ValueConverter &c
     for (int i = 0; i < query.columnCount(); ++i) {
         if (i > 0)
             row += QLatin1Char(';');
-        const NumberPattern pattern = previewPattern(i);
-        if (qint64 whole = 0; pattern == NumberPattern::None && query.wholeNumber(i, whole))
-            converter.appendWholeNumber(row, whole);
-        else if (!query.appendPlainText(i, row))
-            converter.append(row, query.value(i), pattern);
+        converter.appendColumn(row, query, i, previewPattern(i));
     }
 }
 } // namespace
