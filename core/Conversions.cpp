@@ -1,6 +1,7 @@
 #include "core/Conversions.h"
 
 #include "core/Decimal.h"
+#include "core/PayrollQuery.h"
 
 #include <QDateTime>
 
@@ -54,6 +55,33 @@ QString shortDateFormat(const QLocale &locale) {
     return format;
 }
 
+namespace {
+// "dd.MM.yyyy" as the plan "D.M.Y" ("d" and "M" without a leading zero as "d" and "m"); empty
+// when the format has anything else (quotes, names of months, two-digit years). Only for
+// locales that write digits as 0 to 9.
+QString datePlanOf(const QString &format) {
+    QString plan;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run) == c)
+            ++run;
+        if (c == QLatin1Char('d') && run <= 2)
+            plan += run == 2 ? QLatin1Char('D') : QLatin1Char('d');
+        else if (c == QLatin1Char('M') && run <= 2)
+            plan += run == 2 ? QLatin1Char('M') : QLatin1Char('m');
+        else if (c == QLatin1Char('y') && run == 4)
+            plan += QLatin1Char('Y');
+        else if (run == 1 && !c.isLetterOrNumber() && c != QLatin1Char('\''))
+            plan += c;
+        else
+            return {};
+        i += run;
+    }
+    return plan;
+}
+} // namespace
+
 QString generalText(const QVariant &value, const QLocale &locale) {
     return ValueConverter(locale).general(value);
 }
@@ -67,7 +95,8 @@ ValueConverter::ValueConverter(const QLocale &regional)
     , groupSeparator(regional.groupSeparator())
     , decimalPoint(locale.decimalPoint())
     , negativeSign(locale.negativeSign())
-    , dateFormat(shortDateFormat(locale)) {}
+    , dateFormat(shortDateFormat(locale))
+    , datePlan(locale.zeroDigit() == QLatin1String("0") ? datePlanOf(dateFormat) : QString()) {}
 
 void ValueConverter::appendNumber(QString &out, const Decimal &number, int minimumDecimals,
                                   bool grouped) const {
@@ -107,6 +136,50 @@ void ValueConverter::appendNumber(QString &out, const Decimal &number, int minim
         *w++ = i < scale ? digitAt(whole + i) : QLatin1Char('0');
 }
 
+void ValueConverter::appendDate(QString &out, const QDate &day) {
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    // Four-digit years only: the locale writes others with signs and padding of its own.
+    if (datePlan.isEmpty() || year < 1000 || year > 9999) {
+        out += date(day);
+        return;
+    }
+    const auto two = [&out](int n) {
+        out += QLatin1Char(char('0' + n / 10));
+        out += QLatin1Char(char('0' + n % 10));
+    };
+    const auto one = [&out, &two](int n) {
+        if (n < 10)
+            out += QLatin1Char(char('0' + n));
+        else
+            two(n);
+    };
+    for (const QChar part : std::as_const(datePlan)) {
+        switch (part.unicode()) {
+        case 'D':
+            two(dayOfMonth);
+            break;
+        case 'd':
+            one(dayOfMonth);
+            break;
+        case 'M':
+            two(month);
+            break;
+        case 'm':
+            one(month);
+            break;
+        case 'Y':
+            two(year / 100);
+            two(year % 100);
+            break;
+        default:
+            out += part;
+        }
+    }
+}
+
 QString ValueConverter::date(const QDate &day) {
     const qint64 key = day.toJulianDay();
     auto found = dates.constFind(key);
@@ -119,6 +192,54 @@ QString ValueConverter::date(const QDate &day) {
     return text;
 }
 
+void ValueConverter::appendWholeNumber(QString &out, qint64 number) const {
+    quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (number < 0)
+        out += negativeSign;
+    const qsizetype at = out.size();
+    out.resize(at + count);
+    QChar *w = out.data() + at;
+    while (count)
+        *w++ = QLatin1Char(digits[--count]);
+}
+
+void ValueConverter::appendDecimal(QString &out, const Decimal &number,
+                                   NumberPattern pattern) const {
+    if (pattern == NumberPattern::None) {
+        appendNumber(out, number, 0, false);
+        return;
+    }
+    const int decimals = pattern == NumberPattern::OneDecimal ? 1 : 2;
+    appendNumber(out, number.rounded(decimals), decimals, true);
+}
+
+void ValueConverter::appendColumn(QString &out, const PayrollQuery &row, int column,
+                                  NumberPattern pattern) {
+    using Kind = PayrollQuery::Stored::Kind;
+    const PayrollQuery::Stored stored = row.stored(column);
+    if (stored.kind == Kind::Whole && pattern == NumberPattern::None) {
+        appendWholeNumber(out, stored.whole);
+        return;
+    }
+    if (stored.kind == Kind::Floating) {
+        if (const Decimal number = Decimal::fromDouble(stored.floating); number.isValid()) {
+            appendDecimal(out, number, pattern);
+            return;
+        }
+    }
+    if (stored.kind == Kind::PlainText) {
+        PayrollQuery::appendUtf8(stored.utf8, out);
+        return;
+    }
+    append(out, row.value(column), pattern);
+}
+
 void ValueConverter::append(QString &out, const QVariant &value, NumberPattern pattern) {
     if (!value.isValid() || value.isNull())
         return;
@@ -126,39 +247,20 @@ void ValueConverter::append(QString &out, const QVariant &value, NumberPattern p
     // into digits.
     if (pattern == NumberPattern::None &&
         (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)) {
-        const qint64 number = value.toLongLong();
-        quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
-        char digits[20];
-        int count = 0;
-        do {
-            digits[count++] = char('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude);
-        if (number < 0)
-            out += negativeSign;
-        const qsizetype at = out.size();
-        out.resize(at + count);
-        QChar *w = out.data() + at;
-        while (count)
-            *w++ = QLatin1Char(digits[--count]);
+        appendWholeNumber(out, value.toLongLong());
         return;
     }
     if (const Decimal number = decimalValue(value); number.isValid()) {
-        if (pattern == NumberPattern::None) {
-            appendNumber(out, number, 0, false);
-        } else {
-            const int decimals = pattern == NumberPattern::OneDecimal ? 1 : 2;
-            appendNumber(out, number.rounded(decimals), decimals, true);
-        }
+        appendDecimal(out, number, pattern);
         return;
     }
     switch (value.typeId()) {
     case QMetaType::QDate:
-        out += date(value.toDate());
+        appendDate(out, value.toDate());
         return;
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        out += date(dt.date());
+        appendDate(out, dt.date());
         if (dt.time() != QTime(0, 0))
             out += QLatin1Char(' ') + timeText(dt.time(), locale);
         return;

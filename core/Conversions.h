@@ -42,6 +42,8 @@ QString shortDateFormat(const QLocale &locale);
 
 // The same conversions for many values in a row: the regional signs and formats are looked up
 // once, and recent dates are remembered (payroll rows repeat the same few dates).
+class PayrollQuery;
+
 class ValueConverter {
 public:
     explicit ValueConverter(const QLocale &locale = regionalLocale());
@@ -49,6 +51,9 @@ public:
     QString pattern(const QVariant &value, NumberPattern pattern);
     // Appends the converted value to a text under construction (a whole preview row).
     void append(QString &out, const QVariant &value, NumberPattern pattern);
+    // The same for the column of the row a query stands on: whole and floating numbers and
+    // plain text of the file go in without a value on the way.
+    void appendColumn(QString &out, const PayrollQuery &row, int column, NumberPattern pattern);
 
 private:
     QLocale locale;
@@ -56,7 +61,13 @@ private:
     QString decimalPoint;
     QString negativeSign;
     QString dateFormat;
+    // The date format as day, month and four-digit year fields between single signs ("dd.MM.yyyy",
+    // "d/M/yyyy"), written without the locale's formatter; empty for any other format.
+    QString datePlan;
     QHash<qint64, QString> dates; // by Julian day
     void appendNumber(QString &out, const Decimal &number, int minimumDecimals, bool grouped) const;
+    void appendDecimal(QString &out, const Decimal &number, NumberPattern pattern) const;
+    void appendWholeNumber(QString &out, qint64 number) const;
+    void appendDate(QString &out, const QDate &day);
     QString date(const QDate &day);
 };

@@ -192,19 +192,40 @@ QVariant PayrollQuery::value(int column) const {
     return sqliteValue(row, column);
 }
 
-bool PayrollQuery::appendPlainText(int column, QString &out) const {
-    if (!row || column < 0 || column >= kinds.size() || kinds.at(column) != Kind::AsIs ||
-        sqlite3_column_type(row, column) != SQLITE_TEXT)
-        return false;
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
-    const qsizetype size = sqlite3_column_bytes(row, column);
+PayrollQuery::Stored PayrollQuery::stored(int column) const {
+    Stored stored;
+    if (!row || column < 0 || column >= kinds.size())
+        return stored;
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_INTEGER:
+        stored.kind = Stored::Kind::Whole;
+        stored.whole = sqlite3_column_int64(row, column);
+        break;
+    case SQLITE_FLOAT:
+        stored.kind = Stored::Kind::Floating;
+        stored.floating = sqlite3_column_double(row, column);
+        break;
+    case SQLITE_TEXT:
+        if (kinds.at(column) != Kind::AsIs)
+            break;
+        stored.kind = Stored::Kind::PlainText;
+        stored.utf8 =
+            QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(row, column)),
+                           sqlite3_column_bytes(row, column));
+        break;
+    default:
+        break;
+    }
+    return stored;
+}
+
+void PayrollQuery::appendUtf8(QByteArrayView utf8, QString &out) {
     // A UTF-8 byte gives at most one UTF-16 unit.
     const qsizetype at = out.size();
-    out.resize(at + size);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QChar *end = utf8.appendToBuffer(out.data() + at, QByteArrayView(text, size));
+    out.resize(at + utf8.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QChar *end = decoder.appendToBuffer(out.data() + at, utf8);
     out.resize(end - out.constData());
-    return true;
 }
 
 QVariant PayrollQuery::typed(const QVariant &v, int column) const {

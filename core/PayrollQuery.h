@@ -24,10 +24,20 @@ public:
     // The value of a column of the current record, counted from 0; null for SQL NULL. Read
     // before anything closes the database: closing ends the rows at the next next().
     QVariant value(int column) const;
-    // Appends the column's text to out when it is text that needs no conversion (neither a
-    // number nor a date), without a value or a string of its own on the way: true. False for
-    // every other value, which value() hands over for conversion.
-    bool appendPlainText(int column, QString &out) const;
+    // What the file holds in a column of the current record, read without a value on the
+    // way: a whole number (value() would hand over a qint64), a binary floating one, text that
+    // needs no conversion (neither a number nor a date; UTF-8, valid until next()), or Other:
+    // anything value() must convert.
+    struct Stored {
+        enum class Kind { Other, Whole, Floating, PlainText };
+        Kind kind = Kind::Other;
+        qint64 whole = 0;
+        double floating = 0;
+        QByteArrayView utf8;
+    };
+    Stored stored(int column) const;
+    // Appends UTF-8 text to out, decoded in place.
+    static void appendUtf8(QByteArrayView utf8, QString &out);
     // The driver's description of the last failure, empty when there was none.
     QString error() const;
 

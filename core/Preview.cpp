@@ -41,8 +41,7 @@ void appendPreviewRow(QString &row, const PayrollQuery &query, ValueConverter &c
     for (int i = 0; i < query.columnCount(); ++i) {
         if (i > 0)
             row += QLatin1Char(';');
-        if (!query.appendPlainText(i, row))
-            converter.append(row, query.value(i), previewPattern(i));
+        converter.appendColumn(row, query, i, previewPattern(i));
     }
 }
 } // namespace

@@ -21,8 +21,7 @@ bool LineRecordWriter::add(const QVariant &value) {
 
 bool LineRecordWriter::add(const PayrollQuery &row, int column) {
     text_.resize(0);
-    if (!row.appendPlainText(column, text_))
-        converter_.append(text_, row.value(column), NumberPattern::None);
+    converter_.appendColumn(text_, row, column, NumberPattern::None);
     return addText();
 }
 

@@ -21,8 +21,7 @@ public:
     void begin(ServerCallLine *line);
     // Adds the next value; false when it cannot be sent (see problem()).
     bool add(const QVariant &value);
-    // The same for a column of the row a query stands on; plain text is taken without a value
-    // on the way.
+    // The same for a column of the row a query stands on (ValueConverter::appendColumn).
     bool add(const PayrollQuery &row, int column);
 
     // Why the last add() failed, a German phrase, and the offending value's text.

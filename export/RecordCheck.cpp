@@ -22,6 +22,9 @@ bool RecordCheck::encodable(QChar c) const {
 QString RecordCheck::problem(QStringView value) const {
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
+        // Nearly every character of a payroll row: plain ASCII, held by every server set.
+        if (c.unicode() < 128 && c != QLatin1Char('`'))
+            continue;
         if (c == QLatin1Char('`'))
             return ExportTexts::backquoteInValue();
         if (encodable(c))

@@ -351,16 +351,16 @@ QStringList linkChild(const QString &db, int delayMs, int window) {
     return QString::fromLatin1(process.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
 }
 
-// What the service's progress record costs per record in flight: the three global references
-// of a record (begun mark, stop check, taken mark), timed in the server against an empty loop.
+// What the service's progress record costs per record in flight: the two global references of
+// a record (begun mark, which also marks the record before taken, and stop check), timed in the
+// server against an empty loop.
 double progressCostUs() {
     ErpServerFixture server;
     if (!server.isRunning())
         return -1;
     const QByteArray loop = "F i=1:1:200000 ";
     const QByteArray work =
-        "S $P(^KWPRUN(\"b\",\"r\"),\"`\",3)=i I $D(^KWPRUN(\"b\",\"r\",\"go\")) "
-        "S $P(^KWPRUN(\"b\",\"r\"),\"`\",2,3)=i_\"`\"";
+        "S $P(^KWPRUN(\"b\",\"r\"),\"`\",2,3)=(i-1)_\"`\"_i I $D(^KWPRUN(\"b\",\"r\",\"go\"))";
     const auto timed = [&](const QByteArray &body) {
         return server
             .evaluate(

@@ -362,8 +362,10 @@ FLIGHT(q) ; A record of a run in flight: "F", capture digit, the run's id (eight
  S seq=+seq,who=%KWPS("who")
  I seq=0,'$$BEGIN(who,run) D SEND($$REPLY(1,"Ungültige Anfrage an den Zeilendienst: ein anderer Lauf dieser Anmeldung trägt dieselbe Kennung.","","")) Q
  I run'=%KWPS("run")!(seq'=(%KWPS("seq")+1)) D SKIP("") Q
- ; Begun first, then the stop asked: a PROGRESS between the two sees the record begun
- S $P(^KWPRUN(who,run),"`",3)=seq
+ ; Begun first, then the stop asked: a PROGRESS between the two sees the record begun. The
+ ; record before, taken and not yet marked (TOOK), is marked in the same SET
+ I %KWPS("took")'="" S $P(^KWPRUN(who,run),"`",2,3)=%KWPS("took")_"`"_seq,%KWPS("took")=""
+ E  S $P(^KWPRUN(who,run),"`",3)=seq
  I '$D(^KWPRUN(who,run,"go")) S $P(^KWPRUN(who,run),"`",3,4)="`S",%KWPS("run")="" D SKIP("S") Q
  S %KWPS("seq")=seq,%KWPS("fly")=1,%KWPS("capnow")=$E(q,2)
  I %KWPS("capnow") O %KWPS("cap"):(NEWVERSION:STREAM:NOWRAP:RECORDSIZE=1048576) U %KWPS("cap")
@@ -371,7 +373,9 @@ FLIGHT(q) ; A record of a run in flight: "F", capture digit, the run's id (eight
  S %KWPP=$$RUN($S(%KWPS("msm"):$$MSMZV($E(q,19+n,$L(q)),%KWPS("zv")),1:$E(q,19+n,$L(q))),%KWPS("zv"))
  S %KWPO=$S(%KWPS("capnow"):$$CAPTURED(%KWPS("cap"),%KWPS("capr")),1:""),%KWPS("fly")=0
  D:'$$SOCKOK LOST
- I $S(%KWPS("capnow"):%KWPO,1:%KWPP)="" S $P(^KWPRUN(who,run),"`",2,3)=seq_"`"
+ ; Taken: marked with the next record's begun mark while that one is already here, otherwise
+ ; before the service waits or answers (TOOK); so no answer leaves before its mark
+ I $S(%KWPS("capnow"):%KWPO,1:%KWPP)="" S %KWPS("took")=seq
  E  S $P(^KWPRUN(who,run),"`",3,4)="`R",%KWPS("run")="" K ^KWPRUN(who,run,"go")
  ; The reply of REPLY(0,"",P0,output) in its frame, queued: while the next records are already
  ; here, their replies go out together (RDFRAME), at the latest once a kilobyte is due (about 25
@@ -384,6 +388,7 @@ BEGIN(who,run) ; The opening record of run: the connection's earlier run gives w
  ; has every answer of it). False when another connection's run of the log-on has that id
  N r S r=$G(^KWPRUN(who,run))
  I r'="",$P(r,"`")'=$J,$P(r,"`",6)="" Q 0
+ D:%KWPS("took")'="" TOOK
  K:%KWPS("rec")'="" ^KWPRUN(who,%KWPS("rec"))
  D RUNS(who)
  S ^KWPRUN(who,run)=$J_"`-1```"_$H_"``"_%KWPS("pstart"),^KWPRUN(who,run,"go")=""
@@ -627,7 +632,7 @@ OPENSOCK ; Moves the socket off the principal device, so a line that USEs $P can
  S h="" F i=1:1 Q:'$D(zs("D",i))  I zs("D",i)["SOCKET[0]=" S h=$P($P(zs("D",i),"SOCKET[0]=",2)," "),p=$P($P(zs("D",i),"REMOTE=",2)," ") Q
  ; The check's call, an entry reference as the listener checked it at start (the file may have
  ; changed since: anything else logs nobody on)
- S %KWPS("sock")="kwpsock",%KWPS("end")=0,%KWPS("auth")=0,%KWPS("fails")=0,%KWPS("check")=$S(%KWPC("logoncheck")?.1"%"1A.AN1"^".1"%"1A.AN:"D "_%KWPC("logoncheck")_"(%KWPA,%KWPB,%KWPW)",1:"S P0="""""),%KWPS("msm")=0,%KWPS("zv")="",%KWPS("cap")="",%KWPS("peer")=$P(p,"@"),%KWPS("h")=h,%KWPS("fly")=0,%KWPS("run")="",%KWPS("who")="",%KWPS("resumed")=0,%KWPS("tok")="",%KWPS("out")=""
+ S %KWPS("sock")="kwpsock",%KWPS("end")=0,%KWPS("auth")=0,%KWPS("fails")=0,%KWPS("check")=$S(%KWPC("logoncheck")?.1"%"1A.AN1"^".1"%"1A.AN:"D "_%KWPC("logoncheck")_"(%KWPA,%KWPB,%KWPW)",1:"S P0="""""),%KWPS("msm")=0,%KWPS("zv")="",%KWPS("cap")="",%KWPS("peer")=$P(p,"@"),%KWPS("h")=h,%KWPS("fly")=0,%KWPS("run")="",%KWPS("who")="",%KWPS("resumed")=0,%KWPS("tok")="",%KWPS("out")="",%KWPS("took")=""
  ; The run whose progress record this connection keeps; the process's start time tells it from
  ; a later process of the same PID; the time by which the connection must have logged on
  S %KWPS("rec")="",%KWPS("pstart")=$P($$STAT($J),"`",2),%KWPS("due")=$ZUT+(%KWPC("logontimeout")*1E6)
@@ -699,13 +704,20 @@ RDN(n,t) ; Exactly n bytes from the socket, however the network splits them; wit
  ;
 SEND(reply) ; One reply frame after the queued ones, written at once: each WRITE argument would be
  ; a packet of its own
+ D:%KWPS("took")'="" TOOK
  N x S x=%KWPS("out")_$$FRAME(reply),%KWPS("out")=""
  U %KWPS("sock") W x
  Q
  ;
 DRAIN ; Writes the replies queued for records in flight, in one piece
+ D:%KWPS("took")'="" TOOK
  N x S x=%KWPS("out"),%KWPS("out")=""
  U %KWPS("sock") W x
+ Q
+ ;
+TOOK ; Marks the record in flight taken last; its run is the connection's run in flight (a new
+ ; run, a stop or another request comes only after the queued answers, and so after this)
+ S $P(^KWPRUN(%KWPS("who"),%KWPS("run")),"`",2,3)=%KWPS("took")_"`",%KWPS("took")=""
  Q
  ;
 REPLY(code,text,p0,out) ; The four reply fields

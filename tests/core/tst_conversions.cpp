@@ -21,6 +21,7 @@ private slots:
     void pattern_data();
     void pattern();
     void systemLocaleIsTheRegionalOne();
+    void datesAsTheLocaleWritesThem();
 };
 
 void TestConversions::decimalText_data() {
@@ -273,4 +274,18 @@ void TestConversions::systemLocaleIsTheRegionalOne() {
 }
 
 QTEST_GUILESS_MAIN(TestConversions)
+// Dates are written without the locale's formatter where its format allows: every locale and
+// year must read as the locale itself writes it.
+void TestConversions::datesAsTheLocaleWritesThem() {
+    const QList<QDate> days{
+        QDate(2024, 3, 1), QDate(1980, 12, 31), QDate(1000, 1, 9), QDate(9999, 10, 5),
+        QDate(999, 7, 7),  QDate(10000, 1, 1),  QDate(-44, 3, 15), QDate()};
+    for (const char *name : {"de_AT", "de_DE", "de_CH", "en_US", "en_GB", "fr_FR", "hu_HU", "ja_JP",
+                             "fa_IR", "ar_EG", "zh_CN", "C"}) {
+        const QLocale locale{QLatin1String(name)};
+        for (const QDate &day : days)
+            QCOMPARE(generalText(day, locale), locale.toString(day, shortDateFormat(locale)));
+    }
+}
+
 #include "tst_conversions.moc"

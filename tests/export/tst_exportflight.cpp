@@ -140,8 +140,13 @@ void ExportFlightTest::faults() {
         else if (fault == QLatin1String("stop"))
             ::kill(pid_t(pid), SIGSTOP);
         else {
-            if (fault == QLatin1String("cut untold"))
+            if (fault == QLatin1String("cut untold")) {
                 fixture.killGlobal("^KWPTOK");
+                // The answers the service wrote before the hung record reach the program
+                // first: what it then calls certain depends on the service, not on a loaded
+                // machine's scheduling.
+                QTest::qWait(500);
+            }
             proxy_->cut();
         }
     }

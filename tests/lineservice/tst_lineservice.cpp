@@ -31,6 +31,7 @@ private slots:
     void vanishedClientLeavesNothing();
     void recordsSentTogether_data();
     void recordsSentTogether();
+    void answeredRecordIsMarkedTaken();
     void everyByteTravelsUnchanged();
     void localsLiveOnePerConnection();
     void msmPersonaShowsMsmVersion_data();
@@ -390,6 +391,26 @@ void TestLineService::recordsSentTogether() {
     const QList<QByteArray> progress =
         m_server->global("^KWPRUN(\"1`0`DEMO\",\"" + run + "\")").split('`');
     QCOMPARE(progress.value(1), QByteArray::number(failing ? failing - 1 : records));
+}
+
+// The service marks a record taken together with the next one's start; the last of a batch is
+// marked before its answer leaves, so whoever has the answer finds the mark.
+void TestLineService::answeredRecordIsMarkedTaken() {
+    const QByteArray run = "marked";
+    RawLineClient client;
+    QVERIFY(client.open(m_server->port()));
+    for (const int records : {3, 60}) {
+        QByteArray all;
+        for (int n = 0; n <= records; ++n)
+            all += RawLineClient::frame("F0" + RawLineClient::frame(run).left(8) + run +
+                                        QByteArray::number(n).rightJustified(8, '0') + "S P0=\"\"");
+        QVERIFY(client.sendRaw(all));
+        for (int n = 0; n <= records; ++n)
+            QCOMPARE(client.readReply().value(0), QByteArray("0"));
+        const QList<QByteArray> progress =
+            m_server->global("^KWPRUN(\"1`0`DEMO\",\"" + run + "\")").split('`');
+        QCOMPARE(progress.mid(1, 2), (QList<QByteArray>{QByteArray::number(records), ""}));
+    }
 }
 
 void TestLineService::everyByteTravelsUnchanged() {
