@@ -10,6 +10,7 @@
 #include "core/Preview.h"
 #include "core/Session.h"
 #include "core/WindowCaption.h"
+#include "export/ExportTexts.h"
 #include "widgets/FittedLayout.h"
 #include "widgets/ListGrid.h"
 #include "widgets/ScreenFit.h"
@@ -46,25 +47,25 @@ void FMStart::setEndProgram(std::function<void(int)> end) {
 }
 
 void FMStart::buildMenu() {
-    QMenu *datei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    QMenu *datei = menuBar()->addMenu(MainWindowTexts::fileMenu());
     datei->setObjectName(QStringLiteral("Datei"));
-    QAction *mLogin = datei->addAction(QStringLiteral("&Login"));
+    QAction *mLogin = datei->addAction(MainWindowTexts::loginEntry());
     mLogin->setObjectName(QStringLiteral("mLogin"));
     // The runs' protocols, beside the entries the window always had.
-    QAction *protocols = datei->addAction(QStringLiteral("&Exportprotokolle ..."));
+    QAction *protocols = datei->addAction(MainWindowTexts::protocolsEntry());
     protocols->setObjectName(QStringLiteral("mProtokolle"));
     datei->addSeparator()->setObjectName(QStringLiteral("nil"));
-    QAction *beenden = datei->addAction(QStringLiteral("&Beenden"));
+    QAction *beenden = datei->addAction(MainWindowTexts::endEntry());
     beenden->setObjectName(QStringLiteral("Beenden"));
 
-    QMenu *mparam = menuBar()->addMenu(QStringLiteral("&Parameter"));
+    QMenu *mparam = menuBar()->addMenu(MainWindowTexts::parametersMenu());
     mparam->setObjectName(QStringLiteral("mparam"));
-    QAction *mlart = mparam->addAction(QStringLiteral("&Lohnarten"));
+    QAction *mlart = mparam->addAction(MainWindowTexts::wageTypesEntry());
     mlart->setObjectName(QStringLiteral("mlart"));
 
-    QMenu *hilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    QMenu *hilfe = menuBar()->addMenu(MainWindowTexts::helpMenu());
     hilfe->setObjectName(QStringLiteral("Hilfe"));
-    QAction *hilfeUeber = hilfe->addAction(QStringLiteral("Hilfe &über ..."));
+    QAction *hilfeUeber = hilfe->addAction(MainWindowTexts::aboutEntry());
     hilfeUeber->setObjectName(QStringLiteral("HilfeUeber"));
 
     connect(mLogin, &QAction::triggered, this, &FMStart::loginRequested);
@@ -80,7 +81,7 @@ void FMStart::buildControls() {
     // Drawn in twips for an 8-point dialog font, widened in proportion for a wider one.
     const FittedLayout layout(area);
 
-    auto *label2 = new QLabel(QStringLiteral("Mandant:"), area);
+    auto *label2 = new QLabel(MainWindowTexts::clientsLabel(), area);
     label2->setObjectName(QStringLiteral("Label2"));
     label2->setGeometry(layout.twipsRect(120, 240, 855, 255));
 
@@ -88,13 +89,13 @@ void FMStart::buildControls() {
     mandant->setObjectName(QStringLiteral("mandant"));
     mandant->setAccessibleName(MainWindowTexts::clientsName());
     mandant->setGeometry(layout.twipsRect(840, 240, 4695, 975));
-    mandant->addColumn(QStringLiteral("Nr."), 30, ListGridModel::Centred);
-    mandant->addColumn(QStringLiteral("Mandant"), 250, ListGridModel::Left);
+    mandant->addColumn(MainWindowTexts::clientNumberHeading(), 30, ListGridModel::Centred);
+    mandant->addColumn(MainWindowTexts::clientHeading(), 250, ListGridModel::Left);
     mandant->addColumn(QString(), 25, ListGridModel::Centred);
     mandant->grid().setCheckColumn(clientMarkColumn);
     label2->setBuddy(mandant);
 
-    auto *label1 = new QLabel(QStringLiteral("Periode:"), area);
+    auto *label1 = new QLabel(MainWindowTexts::periodLabel(), area);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setGeometry(layout.twipsRect(5880, 240, 615, 255));
 
@@ -115,17 +116,17 @@ void FMStart::buildControls() {
     periode->setMinimumContentsLength(6);
     periode->resize(qMax(periode->width(), periode->minimumSizeHint().width()), periode->height());
 
-    exportButton = new QPushButton(QStringLiteral("Export"), area);
+    exportButton = new QPushButton(MainWindowTexts::exportButton(), area);
     exportButton->setObjectName(QStringLiteral("export"));
     exportButton->setGeometry(layout.twipsRect(8640, 240, 1335, 375));
 
     // The totals of what "Export" would send, for the comparison before it: in the free room
     // below the period, beside the designed controls.
-    totals = new QPushButton(QStringLiteral("&Summen ..."), area);
+    totals = new QPushButton(ExportTexts::totalsButton(), area);
     totals->setObjectName(QStringLiteral("totals"));
     totals->setGeometry(layout.twipsRect(6600, 720, 975, 375));
 
-    Command1 = new QPushButton(QStringLiteral("Beenden"), area);
+    Command1 = new QPushButton(MainWindowTexts::endButton(), area);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(layout.twipsRect(8640, 720, 1335, 375));
 
@@ -212,7 +213,7 @@ bool FMStart::Form_Load() {
         preview.setColumnAlignment(column, ListGridModel::Right);
 
     periode->setEditText(defaultPeriod(session.today()));
-    list1->addColumn(QStringLiteral("Svnr"), 120);
+    list1->addColumn(MainWindowTexts::insuranceNumberHeading(), 120);
 
     if (const Result<qint64> first = fillPreview(); !first)
         return failStartup(first.failure());

@@ -5,6 +5,56 @@
 // The main window's German texts beside its captions, each written once.
 namespace MainWindowTexts {
 
+// The menu bar.
+inline QString fileMenu() {
+    return QStringLiteral("&Datei");
+}
+inline QString loginEntry() {
+    return QStringLiteral("&Login");
+}
+inline QString protocolsEntry() {
+    return QStringLiteral("&Exportprotokolle ...");
+}
+inline QString endEntry() {
+    return QStringLiteral("&Beenden");
+}
+inline QString parametersMenu() {
+    return QStringLiteral("&Parameter");
+}
+inline QString wageTypesEntry() {
+    return QStringLiteral("&Lohnarten");
+}
+inline QString helpMenu() {
+    return QStringLiteral("&Hilfe");
+}
+inline QString aboutEntry() {
+    return QStringLiteral("Hilfe &über ...");
+}
+
+// The controls' captions and the clients' column headings.
+inline QString clientsLabel() {
+    return QStringLiteral("Mandant:");
+}
+inline QString clientNumberHeading() {
+    return QStringLiteral("Nr.");
+}
+inline QString clientHeading() {
+    return QStringLiteral("Mandant");
+}
+inline QString periodLabel() {
+    return QStringLiteral("Periode:");
+}
+inline QString exportButton() {
+    return QStringLiteral("Export");
+}
+inline QString endButton() {
+    return QStringLiteral("Beenden");
+}
+// The preview's last column, added once the query's columns are known.
+inline QString insuranceNumberHeading() {
+    return QStringLiteral("Svnr");
+}
+
 // What screen readers call the controls whose caption does not name them.
 inline QString clientsName() {
     return QStringLiteral("Mandanten");

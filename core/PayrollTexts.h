@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The German texts of the payroll side (database, query file, preview), each written once;
 // the main window and kwpctl both use them.
@@ -95,6 +96,16 @@ inline QString localeUnknown(const QString &locale) {
 inline QString iniValuesUnusable() {
     return QStringLiteral("enthält Werte, die nicht verwendet werden "
                           "können: ");
+}
+
+// The headings of the preview's 18 designed columns.
+inline QStringList previewHeadings() {
+    return {QStringLiteral("DG-Nr."),   QStringLiteral("DN-Nr."),   QStringLiteral("BV-Nr."),
+            QStringLiteral("Periode"),  QStringLiteral("Abm.Grd."), QStringLiteral("D-Verh."),
+            QStringLiteral("Geb.Dat."), QStringLiteral("St.Bürg."), QStringLiteral("M/W"),
+            QStringLiteral("Fam.St."),  QStringLiteral("Eintritt"), QStringLiteral("Austritt"),
+            QStringLiteral("Urlaub"),   QStringLiteral("DG-Ant."),  QStringLiteral("L.Art."),
+            QStringLiteral("Anz."),     QStringLiteral("Satz"),     QStringLiteral("Betrag")};
 }
 
 // What screen readers say of a grid's mark column.

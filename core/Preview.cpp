@@ -8,17 +8,15 @@
 #include "core/Session.h"
 
 QList<PreviewColumn> designedPreviewColumns() {
-    const int left = ListGridModel::Left;
-    const int centred = ListGridModel::Centred;
-    return {{QStringLiteral("DG-Nr."), 40, left},   {QStringLiteral("DN-Nr."), 40, left},
-            {QStringLiteral("BV-Nr."), 40, left},   {QStringLiteral("Periode"), 50, left},
-            {QStringLiteral("Abm.Grd."), 60, left}, {QStringLiteral("D-Verh."), 50, left},
-            {QStringLiteral("Geb.Dat."), 55, left}, {QStringLiteral("St.Bürg."), 50, left},
-            {QStringLiteral("M/W"), 35, left},      {QStringLiteral("Fam.St."), 50, left},
-            {QStringLiteral("Eintritt"), 55, left}, {QStringLiteral("Austritt"), 55, centred},
-            {QStringLiteral("Urlaub"), 50, left},   {QStringLiteral("DG-Ant."), 60, left},
-            {QStringLiteral("L.Art."), 40, left},   {QStringLiteral("Anz."), 55, left},
-            {QStringLiteral("Satz"), 60, left},     {QStringLiteral("Betrag"), 60, left}};
+    constexpr int widths[] = {40, 40, 40, 50, 60, 50, 55, 50, 35,
+                              50, 55, 55, 50, 60, 40, 55, 60, 60};
+    constexpr int austritt = 11;
+    const QStringList headings = PayrollTexts::previewHeadings();
+    QList<PreviewColumn> columns;
+    for (qsizetype i = 0; i < qsizetype(std::size(widths)); ++i)
+        columns.append({headings.value(i), widths[i],
+                        i == austritt ? ListGridModel::Centred : ListGridModel::Left});
+    return columns;
 }
 
 NumberPattern previewPattern(int resultColumn) {

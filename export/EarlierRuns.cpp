@@ -2,6 +2,7 @@
 
 #include "export/ExportTexts.h"
 #include "export/JournalFile.h"
+#include "export/JournalKeys.h"
 #include "export/RunServer.h"
 #include "gateway/ErpServer.h"
 #include "gateway/LogonRecord.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 
 namespace {
-const QString journalTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr int listedRuns = 5;
 
 bool overlap(const QStringList &a, const QStringList &b) {
@@ -53,24 +53,24 @@ RunKey runKey(const LogonRecord &logon, const ExportSelection &selection) {
 QList<EarlierRun> earlierRunsInJournals(const QString &directory, const RunKey &key) {
     QList<EarlierRun> runs;
     for (const JournalRun &journal : journalsOf(directory, key.period, key.company)) {
-        const auto head = [&journal](const char *field) {
-            return journal.headValue(QString::fromUtf8(field));
-        };
-        if (!journal.mayHaveLeftRecords() || head("Periode") != key.period ||
-            head("Firma") != key.company || head("Filiale") != key.branch ||
-            !sameServer(head("Server"), head("Namensraum"), key.server, key.nameSpace) ||
-            !overlap(selectedClients(head("Mandanten")), key.clients))
+        const auto head = [&journal](const QString &field) { return journal.headValue(field); };
+        if (!journal.mayHaveLeftRecords() || head(JournalKeys::period()) != key.period ||
+            head(JournalKeys::company()) != key.company ||
+            head(JournalKeys::branch()) != key.branch ||
+            !sameServer(head(JournalKeys::server()), head(JournalKeys::nameSpace()), key.server,
+                        key.nameSpace) ||
+            !overlap(selectedClients(head(JournalKeys::clients())), key.clients))
             continue;
         EarlierRun run;
-        run.begun = head("Beginn");
-        run.user = (head("Benutzer-ID") + QLatin1Char(' ') + head("Benutzername")).trimmed();
-        run.workstation = head("Arbeitsplatz");
-        run.clients = selectedClients(head("Mandanten")).join(QStringLiteral(", "));
+        run.begun = head(JournalKeys::begun());
+        run.user = journal.user();
+        run.workstation = head(JournalKeys::workstation());
+        run.clients = selectedClients(head(JournalKeys::clients())).join(QStringLiteral(", "));
         run.outcome = journal.outcome();
         run.completed = journal.completed();
         if (journal.state == JournalRun::State::Ended)
-            run.recordsTaken = journal.endValue(QStringLiteral("Sätze übernommen"));
-        run.uncertain = journal.endValue(QStringLiteral("Ungewiss"));
+            run.recordsTaken = journal.endValue(JournalKeys::recordsTaken());
+        run.uncertain = journal.endValue(JournalKeys::uncertain());
         run.journal = journal.path;
         runs << run;
     }
@@ -99,7 +99,7 @@ Result<QList<EarlierRun>> ServerRunRecord::ask(const RunKey &key) {
         EarlierRun run;
         run.begun = piece[7].isEmpty() ? QDateTime::fromSecsSinceEpoch(piece[0].toLongLong())
                                              .toLocalTime()
-                                             .toString(journalTime)
+                                             .toString(JournalKeys::timeFormat())
                                        : piece[7];
         run.user = (piece[3] + QLatin1Char(' ') + piece[4]).trimmed();
         run.workstation = piece[5];

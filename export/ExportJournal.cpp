@@ -6,6 +6,7 @@
 #include "core/Version.h"
 #include "export/ExportTexts.h"
 #include "export/JournalFile.h"
+#include "export/JournalKeys.h"
 #include "export/RunServer.h"
 #include "gateway/LogonRecord.h"
 #include "gateway/ServerProfile.h"
@@ -23,7 +24,6 @@
 #endif
 
 namespace {
-const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 QString utcOffset(const QDateTime &time) {
     const int minutes = time.offsetFromUtc() / 60;
     return QStringLiteral("UTC%1%2:%3")
@@ -135,33 +135,33 @@ void ExportJournal::writeHead(const ExportSelection &selection, const QString &q
                               const QDateTime &begun) {
     const LogonRecord &logon = session_.server().logon();
     buffer_ += "\xEF\xBB\xBF"; // UTF-8 byte order mark
-    write({QStringLiteral("Abschnitt"), QStringLiteral("Feld"), QStringLiteral("Wert")});
-    const auto head = [this](const char *field, const QString &value) {
-        write({QStringLiteral("Kopf"), QString::fromUtf8(field), value});
+    write({JournalKeys::sectionColumn(), JournalKeys::fieldColumn(), JournalKeys::valueColumn()});
+    const auto head = [this](const QString &field, const QString &value) {
+        write({JournalKeys::headSection(), field, value});
     };
-    head("Format", QStringLiteral("KWP-Import Exportjournal 1"));
-    begun_ = begun.toString(timeFormat);
+    head(JournalKeys::format(), JournalKeys::formatMarker());
+    begun_ = begun.toString(JournalKeys::timeFormat());
     workstation_ = QSysInfo::machineHostName();
-    head("Beginn", begun_);
-    head("Zeitzone", utcOffset(begun));
-    head("Arbeitsplatz", workstation_);
-    head("Benutzer-ID", logon.UserId);
-    head("Benutzername", logon.UserName);
-    head("Firma", logon.CompanyNo);
-    head("Filiale", logon.BranchNo);
-    head("Serverprofil", logon.ProfileName);
-    head("Serverart", serverKindText(logon.ServerKind));
-    head("Server", serverName(logon));
-    head("Namensraum", serverNamespace(logon));
-    head("Periode", selection.period);
-    head("Mandanten", selection.clientKeyList);
-    head("Abfragedatei",
+    head(JournalKeys::begun(), begun_);
+    head(JournalKeys::timeZone(), utcOffset(begun));
+    head(JournalKeys::workstation(), workstation_);
+    head(JournalKeys::userId(), logon.UserId);
+    head(JournalKeys::userName(), logon.UserName);
+    head(JournalKeys::company(), logon.CompanyNo);
+    head(JournalKeys::branch(), logon.BranchNo);
+    head(JournalKeys::serverProfile(), logon.ProfileName);
+    head(JournalKeys::serverKind(), serverKindText(logon.ServerKind));
+    head(JournalKeys::server(), serverName(logon));
+    head(JournalKeys::nameSpace(), serverNamespace(logon));
+    head(JournalKeys::period(), selection.period);
+    head(JournalKeys::clients(), selection.clientKeyList);
+    head(JournalKeys::queryFile(),
          QDir::toNativeSeparators(QDir::current().absoluteFilePath(QLatin1String(queryFileName))));
-    head("Abfrage SHA-256",
+    head(JournalKeys::queryHash(),
          QString::fromLatin1(
              QCryptographicHash::hash(query.toUtf8(), QCryptographicHash::Sha256).toHex()));
-    head("Programmversion", QLatin1String(versionText));
-    head("Wiederholung", selection.repeatConfirmed);
+    head(JournalKeys::programVersion(), QLatin1String(versionText));
+    head(JournalKeys::repeat(), selection.repeatConfirmed);
 }
 
 void ExportJournal::lineTaken(const ReportRow &row) {
@@ -181,31 +181,33 @@ void ExportJournal::end(const ExportEnd &end) {
         return;
     write(totalsHeading());
     for (const TotalsRow &row : totals_.rows())
-        write(totalsFields(QStringLiteral("Summe"), row));
-    write(totalsFields(QStringLiteral("Gesamt"), totals_.totalRow()));
+        write(totalsFields(JournalKeys::totalSection(), row));
+    write(totalsFields(JournalKeys::grandTotalSection(), totals_.totalRow()));
 
-    const auto field = [this](const char *name, const QString &value) {
-        write({QStringLiteral("Ende"), QString::fromUtf8(name), value});
+    const auto field = [this](const QString &name, const QString &value) {
+        write({JournalKeys::endSection(), name, value});
     };
     const auto record = [](qint64 line) {
         return line == 0 ? ExportTexts::openingRecord() : ExportTexts::recordLine(line);
     };
-    field("Ergebnis", outcomeText(end.outcome));
-    field("Sätze übernommen", QString::number(end.recordsTaken()));
-    field("Eröffnungssatz übernommen", end.openingTaken ? ExportTexts::yes() : ExportTexts::no());
-    field("Zeilen übernommen", QString::number(end.linesTaken));
+    field(JournalKeys::outcome(), outcomeText(end.outcome));
+    field(JournalKeys::recordsTaken(), QString::number(end.recordsTaken()));
+    field(JournalKeys::openingTaken(), end.openingTaken ? ExportTexts::yes() : ExportTexts::no());
+    field(JournalKeys::linesTaken(), QString::number(end.linesTaken));
     const qint64 uncertainLast = end.stoppedAt + end.recordsUncertain() - 1;
-    field("Ungewiss", !end.uncertain ? QString()
-                      : uncertainLast > end.stoppedAt
-                          ? ExportTexts::recordRange().arg(record(end.stoppedAt)).arg(uncertainLast)
-                          : record(end.stoppedAt));
-    field("Ungewisse Zeile", end.uncertain ? uncertainLine_ : QString());
-    field("Angehalten bei", end.stoppedAt >= 0 ? record(end.stoppedAt) : QString());
-    field("Zeilen der Abfrage", end.linesFound >= 0 ? QString::number(end.linesFound) : QString());
-    field("Meldung", end.message);
-    field("Details", end.details);
-    field("Serververmerk", end.serverRecord);
-    field("Ende", now().toString(timeFormat));
+    field(JournalKeys::uncertain(),
+          !end.uncertain ? QString()
+          : uncertainLast > end.stoppedAt
+              ? ExportTexts::recordRange().arg(record(end.stoppedAt)).arg(uncertainLast)
+              : record(end.stoppedAt));
+    field(JournalKeys::uncertainLine(), end.uncertain ? uncertainLine_ : QString());
+    field(JournalKeys::stoppedAt(), end.stoppedAt >= 0 ? record(end.stoppedAt) : QString());
+    field(JournalKeys::linesFound(),
+          end.linesFound >= 0 ? QString::number(end.linesFound) : QString());
+    field(JournalKeys::message(), end.message);
+    field(JournalKeys::details(), end.details);
+    field(JournalKeys::serverRecord(), end.serverRecord);
+    field(JournalKeys::endedAt(), now().toString(JournalKeys::timeFormat()));
     if (!flush())
         writeError_ = ExportTexts::journalEndNotWritten(path_, writeError_);
     file_.close();

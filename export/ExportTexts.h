@@ -460,6 +460,10 @@ inline QString uncertainSuffix(qint64 records) {
 inline QString invalidSum() {
     return QStringLiteral("ungültig");
 }
+// The progress window's button.
+inline QString okButton() {
+    return QStringLiteral("OK");
+}
 // The progress window's caption.
 inline QString progressTitle() {
     return QStringLiteral("Export läuft");

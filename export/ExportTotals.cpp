@@ -1,6 +1,7 @@
 #include "export/ExportTotals.h"
 
 #include "export/ExportTexts.h"
+#include "export/JournalKeys.h"
 
 namespace {
 bool isWholeNumber(const QString &text) {
@@ -97,5 +98,5 @@ QStringList totalsFields(const QString &section, const TotalsRow &row) {
 }
 
 QStringList totalsHeading() {
-    return QStringList{QStringLiteral("Summen")} + ExportTexts::totalsHeadings();
+    return QStringList{JournalKeys::totalsHeadingSection()} + ExportTexts::totalsHeadings();
 }

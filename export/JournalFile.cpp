@@ -1,6 +1,7 @@
 #include "export/JournalFile.h"
 
 #include "export/ExportTexts.h"
+#include "export/JournalKeys.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,7 +16,6 @@
 
 namespace {
 constexpr qint64 journalSizeLimit = 16 * 1024 * 1024;
-const QString journalFormat = QStringLiteral("KWP-Import Exportjournal 1");
 
 // How many records the journal's "Ungewiss" names: "Zeile 120" one, "Zeile 120 bis 300" the
 // records from the first to the last.
@@ -125,6 +125,12 @@ QString JournalRun::endValue(const QString &field) const {
     return valueOf(end, field);
 }
 
+QString JournalRun::user() const {
+    return (headValue(JournalKeys::userId()) + QLatin1Char(' ') +
+            headValue(JournalKeys::userName()))
+        .trimmed();
+}
+
 QString JournalRun::fileName() const {
     return QFileInfo(path).fileName();
 }
@@ -132,7 +138,7 @@ QString JournalRun::fileName() const {
 QString JournalRun::outcome() const {
     switch (state) {
     case State::Ended:
-        return endValue(QStringLiteral("Ergebnis"));
+        return endValue(JournalKeys::outcome());
     case State::Unended:
         return ExportTexts::runUnended();
     case State::Cut:
@@ -144,8 +150,8 @@ QString JournalRun::outcome() const {
 }
 
 QString JournalRun::recordsTaken() const {
-    QString taken = endValue(QStringLiteral("Sätze übernommen"));
-    const QString uncertain = endValue(QStringLiteral("Ungewiss"));
+    QString taken = endValue(JournalKeys::recordsTaken());
+    const QString uncertain = endValue(JournalKeys::uncertain());
     if (!uncertain.isEmpty())
         taken += ExportTexts::uncertainSuffix(uncertainRecords(uncertain));
     return taken;
@@ -165,8 +171,8 @@ bool JournalRun::mayHaveLeftRecords() const {
     case State::Ended:
         break;
     }
-    return completed() || endValue(QStringLiteral("Zeilen übernommen")).toLongLong() > 0 ||
-           !endValue(QStringLiteral("Ungewiss")).isEmpty();
+    return completed() || endValue(JournalKeys::linesTaken()).toLongLong() > 0 ||
+           !endValue(JournalKeys::uncertain()).isEmpty();
 }
 
 QList<QStringList> readJournalRecords(const QString &path) {
@@ -192,8 +198,8 @@ JournalRun readJournal(const QString &path) {
     const QList<QStringList> records = splitRecords(text);
     const auto field = [](const QStringList &record, int n) { return record.value(n); };
     if (records.isEmpty() ||
-        records[0] != QStringList{QStringLiteral("Abschnitt"), QStringLiteral("Feld"),
-                                  QStringLiteral("Wert")}) {
+        records[0] != QStringList{JournalKeys::sectionColumn(), JournalKeys::fieldColumn(),
+                                  JournalKeys::valueColumn()}) {
         run.problem = ExportTexts::notAJournal();
         return run;
     }
@@ -201,25 +207,26 @@ JournalRun readJournal(const QString &path) {
     bool afterHead = false;
     for (const QStringList &record : records) {
         const QString &section = record[0];
-        if (section == QLatin1String("Kopf")) {
+        if (section == JournalKeys::headSection()) {
             run.head.append({field(record, 1), field(record, 2)});
-        } else if (section == QLatin1String("Summe") || section == QLatin1String("Gesamt")) {
+        } else if (section == JournalKeys::totalSection() ||
+                   section == JournalKeys::grandTotalSection()) {
             const TotalsRow total{field(record, 1), field(record, 2), field(record, 3),
                                   field(record, 4), field(record, 5)};
-            if (section == QLatin1String("Summe"))
+            if (section == JournalKeys::totalSection())
                 run.totals.append(total);
             else
                 run.grandTotal = total;
             afterHead = true;
-        } else if (section == QLatin1String("Ende")) {
+        } else if (section == JournalKeys::endSection()) {
             run.end.append({field(record, 1), field(record, 2)});
-            ended = field(record, 1) == QLatin1String("Ende");
+            ended = field(record, 1) == JournalKeys::endedAt();
             afterHead = true;
-        } else if (section == QLatin1String("Summen")) {
+        } else if (section == JournalKeys::totalsHeadingSection()) {
             afterHead = true;
         }
     }
-    if (run.headValue(QStringLiteral("Format")) != journalFormat) {
+    if (run.headValue(JournalKeys::format()) != JournalKeys::formatMarker()) {
         run.problem = ExportTexts::journalOtherFormat();
         return run;
     }
@@ -282,6 +289,6 @@ QByteArray journalLine(const QStringList &fields) {
 }
 
 QString shownJournalTime(const QString &time) {
-    const QDateTime parsed = QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime parsed = QDateTime::fromString(time, JournalKeys::timeFormat());
     return parsed.isValid() ? parsed.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : time;
 }

@@ -36,6 +36,8 @@ struct JournalRun {
     QString headValue(const QString &field) const;
     QString endValue(const QString &field) const;
     QString fileName() const;
+    // Who started the run: the user id and name of its head.
+    QString user() const;
     // The outcome as the journal writes it ("abgeschlossen", "abgelehnt", ...), or what the
     // state says: "begonnen, nicht beendet", "unvollständig: …", "nicht gelesen: …".
     QString outcome() const;

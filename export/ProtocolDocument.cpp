@@ -1,6 +1,7 @@
 #include "export/ProtocolDocument.h"
 
 #include "export/ExportTexts.h"
+#include "export/JournalKeys.h"
 
 #include <QDir>
 
@@ -62,11 +63,11 @@ QString totalsTable(const JournalRun &run) {
 } // namespace
 
 QString protocolTitle(const JournalRun &run) {
-    const QString begun = run.headValue(QStringLiteral("Beginn"));
+    const QString begun = run.headValue(JournalKeys::begun());
     if (run.state == JournalRun::State::Unreadable || begun.isEmpty())
         return ExportTexts::protocolTitle(run.fileName());
     return ExportTexts::protocolTitle(shownJournalTime(begun),
-                                      run.headValue(QStringLiteral("Periode")));
+                                      run.headValue(JournalKeys::period()));
 }
 
 QString protocolHtml(const JournalRun &run) {
@@ -78,7 +79,7 @@ QString protocolHtml(const JournalRun &run) {
                     .arg(escaped(ExportTexts::protocolIncomplete(run.outcome())));
     if (run.state != JournalRun::State::Unreadable) {
         html += QStringLiteral("<h3>%1</h3>").arg(ExportTexts::protocolHead());
-        html += fieldTable(run.head, {QStringLiteral("Format")});
+        html += fieldTable(run.head, {JournalKeys::format()});
         html += QStringLiteral("<h3>%1</h3>").arg(ExportTexts::protocolTotals());
         html += totalsTable(run);
         html += QStringLiteral("<h3>%1</h3>").arg(ExportTexts::protocolEnd());

@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "export/ExportJournal.h"
 #include "export/ExportTexts.h"
+#include "export/JournalKeys.h"
 #include "export/ProtocolDocument.h"
 #include "export/ProtocolPrint.h"
 #include "export/ReadingWindow.h"
@@ -107,13 +108,9 @@ void ProtocolsWindow::reload() {
     grid.clear();
     for (const JournalRun &run : std::as_const(runs_)) {
         addGridRow(grid,
-                   {shownJournalTime(run.headValue(QStringLiteral("Beginn"))),
-                    (run.headValue(QStringLiteral("Benutzer-ID")) + QLatin1Char(' ') +
-                     run.headValue(QStringLiteral("Benutzername")))
-                        .trimmed(),
-                    run.headValue(QStringLiteral("Arbeitsplatz")),
-                    run.headValue(QStringLiteral("Periode")),
-                    run.headValue(QStringLiteral("Mandanten")),
+                   {shownJournalTime(run.headValue(JournalKeys::begun())), run.user(),
+                    run.headValue(JournalKeys::workstation()), run.headValue(JournalKeys::period()),
+                    run.headValue(JournalKeys::clients()),
                     run.state == JournalRun::State::Unreadable
                         ? run.outcome() + QStringLiteral(" (") + run.fileName() + QLatin1Char(')')
                         : run.outcome(),

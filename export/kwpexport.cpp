@@ -16,7 +16,7 @@
 kwpexport::kwpexport(QWidget *mainWindow)
     : QWidget(nullptr)
     , fort1(new ProgressMeter(this))
-    , OK(new QPushButton(QStringLiteral("OK"), this))
+    , OK(new QPushButton(ExportTexts::okButton(), this))
     , mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("kwpexport"));
     fort1->setObjectName(QStringLiteral("fort1"));

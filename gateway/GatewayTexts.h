@@ -6,6 +6,14 @@
 // The gateway's German texts, each written once.
 namespace GatewayTexts {
 
+// The log-on's numbers, as its checks name them.
+inline QString companyField() {
+    return QStringLiteral("Firma");
+}
+inline QString branchField() {
+    return QStringLiteral("Filiale");
+}
+
 // Title of the box a failed line shows.
 inline QString invalidRequestTitle() {
     return QStringLiteral("Ungültige Anfrage");

@@ -53,8 +53,8 @@ QString numberProblem(const QString &company, const QString &branch) {
             return GatewayTexts::numberTooLong(field, value, maxLogonDigits);
         return QString();
     };
-    const QString first = problem(QStringLiteral("Firma"), company);
-    return first.isEmpty() ? problem(QStringLiteral("Filiale"), branch) : first;
+    const QString first = problem(GatewayTexts::companyField(), company);
+    return first.isEmpty() ? problem(GatewayTexts::branchField(), branch) : first;
 }
 } // namespace
 

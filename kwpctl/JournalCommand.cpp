@@ -3,6 +3,7 @@
 #include "kwpctl/KwpctlTexts.h"
 
 #include "export/ExportJournal.h"
+#include "export/JournalKeys.h"
 #include "export/ProtocolPrint.h"
 
 #include <QDir>
@@ -64,11 +65,8 @@ int listJournals(CommandContext &context) {
         QTextStream(stderr) << KwpctlTexts::noJournals(directory) << '\n';
     QTextStream out(stdout);
     for (const JournalRun &run : runs) {
-        const QString user = (run.headValue(QStringLiteral("Benutzer-ID")) + QLatin1Char(' ') +
-                              run.headValue(QStringLiteral("Benutzername")))
-                                 .trimmed();
-        out << run.headValue(QStringLiteral("Beginn")) << '\t' << user << '\t'
-            << run.headValue(QStringLiteral("Periode")) << '\t' << run.outcome() << '\t'
+        out << run.headValue(JournalKeys::begun()) << '\t' << run.user() << '\t'
+            << run.headValue(JournalKeys::period()) << '\t' << run.outcome() << '\t'
             << run.recordsTaken() << '\t' << run.fileName() << '\n';
     }
     return Success;

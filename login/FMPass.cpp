@@ -1,5 +1,6 @@
 #include "login/FMPass.h"
 
+#include "login/LoginTexts.h"
 #include "widgets/FittedLayout.h"
 #include "widgets/ScreenFit.h"
 
@@ -14,7 +15,7 @@ FMPass::FMPass(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FMPass"));
-    setWindowTitle(QStringLiteral("KORVEX Benutzeranmeldung"));
+    setWindowTitle(LoginTexts::caption());
     const FittedLayout layout(this);
     setFixedSize(layout.twips(3450), layout.twips(2385));
 
@@ -34,14 +35,14 @@ FMPass::FMPass(QWidget *owner)
         place(b, twips);
         return b;
     };
-    QLabel *server = label(QStringLiteral("&Server:"), {480, 160, 615, 255});
-    BSERVER = box("BSERVER", QStringLiteral("Server"), {1080, 120, 1455, 285});
-    QLabel *firma = label(QStringLiteral("&Firma:"), {600, 640, 495, 255});
-    BFIRMA = box("BFIRMA", QStringLiteral("Firma"), {1080, 600, 375, 285});
-    QLabel *filiale = label(QStringLiteral("Fi&liale:"), {1680, 640, 495, 255});
-    BFIL = box("BFIL", QStringLiteral("Filiale"), {2160, 600, 375, 285});
-    QLabel *passwort = label(QStringLiteral("&Passwort:"), {240, 1360, 735, 255});
-    PASSW = box("PASSW", QStringLiteral("Passwort"), {1080, 1320, 1455, 285});
+    QLabel *server = label(LoginTexts::serverLabel(), {480, 160, 615, 255});
+    BSERVER = box("BSERVER", LoginTexts::serverName(), {1080, 120, 1455, 285});
+    QLabel *firma = label(LoginTexts::companyLabel(), {600, 640, 495, 255});
+    BFIRMA = box("BFIRMA", LoginTexts::companyName(), {1080, 600, 375, 285});
+    QLabel *filiale = label(LoginTexts::branchLabel(), {1680, 640, 495, 255});
+    BFIL = box("BFIL", LoginTexts::branchName(), {2160, 600, 375, 285});
+    QLabel *passwort = label(LoginTexts::passwordLabel(), {240, 1360, 735, 255});
+    PASSW = box("PASSW", LoginTexts::passwordName(), {1080, 1320, 1455, 285});
     PASSW->setEchoMode(QLineEdit::Password);
     // Shown as "*" whatever the style's own mask character is.
     PASSW->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
@@ -50,11 +51,11 @@ FMPass::FMPass(QWidget *owner)
     filiale->setBuddy(BFIL);
     passwort->setBuddy(PASSW);
 
-    BUSpeich = new QPushButton(QStringLiteral("&Anmelden"), this);
+    BUSpeich = new QPushButton(LoginTexts::logOnButton(), this);
     BUSpeich->setObjectName(QStringLiteral("BUSpeich"));
     place(BUSpeich, {240, 1920, 1455, 375});
     BUSpeich->setDefault(true);
-    BUAusst = new QPushButton(QStringLiteral("&Beenden"), this);
+    BUAusst = new QPushButton(LoginTexts::endButton(), this);
     BUAusst->setObjectName(QStringLiteral("BUAusst"));
     place(BUAusst, {1920, 1920, 1455, 375});
     BUAusst->setAutoDefault(false);

@@ -5,6 +5,41 @@
 // The log-on's German texts, each written once.
 namespace LoginTexts {
 
+// The log-on window: its caption, the boxes' captions and what screen readers call the boxes.
+inline QString caption() {
+    return QStringLiteral("KORVEX Benutzeranmeldung");
+}
+inline QString serverLabel() {
+    return QStringLiteral("&Server:");
+}
+inline QString serverName() {
+    return QStringLiteral("Server");
+}
+inline QString companyLabel() {
+    return QStringLiteral("&Firma:");
+}
+inline QString companyName() {
+    return QStringLiteral("Firma");
+}
+inline QString branchLabel() {
+    return QStringLiteral("Fi&liale:");
+}
+inline QString branchName() {
+    return QStringLiteral("Filiale");
+}
+inline QString passwordLabel() {
+    return QStringLiteral("&Passwort:");
+}
+inline QString passwordName() {
+    return QStringLiteral("Passwort");
+}
+inline QString logOnButton() {
+    return QStringLiteral("&Anmelden");
+}
+inline QString endButton() {
+    return QStringLiteral("&Beenden");
+}
+
 // What the user can do when the start-up's profile cannot be used.
 inline QString profileAdvice() {
     return QStringLiteral("Bitte den ERP-Administrator um das Serverprofil bitten oder das "

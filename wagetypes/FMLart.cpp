@@ -88,8 +88,8 @@ FMLart::FMLart(const QSqlDatabase &database, ErpServer &server, UserMessages &me
     : QWidget(parent, Qt::Window)
     , lalist(new WageTypeGrid(this))
     , list1(new CategoryList(this))
-    , OK(new QPushButton(QStringLiteral("Speichern"), this))
-    , AUSST(new QPushButton(QStringLiteral("Ausstieg"), this))
+    , OK(new QPushButton(WageTypeTexts::saveButton(), this))
+    , AUSST(new QPushButton(WageTypeTexts::leaveButton(), this))
     , drag1(new QLabel(this))
     , database_(database)
     , server_(server)
@@ -113,16 +113,18 @@ FMLart::FMLart(const QSqlDatabase &database, ErpServer &server, UserMessages &me
 
     lalist->setObjectName(QStringLiteral("lalist"));
     lalist->setAccessibleName(WageTypeTexts::wageTypesName());
-    lalist->addColumn(QStringLiteral("LA"), 40);
-    lalist->addColumn(QStringLiteral("Bezeichnung"), 150);
-    lalist->addColumn(QStringLiteral("Zuord. Anzahl"), 100);
-    lalist->addColumn(QStringLiteral("Zuord. Betrag"), 100);
+    const QStringList wageTypeHeadings = WageTypeTexts::wageTypeHeadings();
+    lalist->addColumn(wageTypeHeadings.value(0), 40);
+    lalist->addColumn(wageTypeHeadings.value(1), 150);
+    lalist->addColumn(wageTypeHeadings.value(2), 100);
+    lalist->addColumn(wageTypeHeadings.value(3), 100);
     lalist->setDragSource(list1);
 
     list1->setObjectName(QStringLiteral("list1"));
     list1->setAccessibleName(WageTypeTexts::categoriesName());
-    list1->addColumn(QStringLiteral("Nr."), 30);
-    list1->addColumn(QStringLiteral("Bezeichnung"), 150);
+    const QStringList categoryHeadings = WageTypeTexts::categoryHeadings();
+    list1->addColumn(categoryHeadings.value(0), 30);
+    list1->addColumn(categoryHeadings.value(1), 150);
 
     // Scaled in proportion the layout may still fall a little short of what a font needs
     // (the scroll bar does not grow with it, rows follow the font's height): then the

@@ -9,6 +9,21 @@ namespace WageTypeTexts {
 inline QString caption() {
     return QStringLiteral("Lohnarten Zuordnung");
 }
+inline QString saveButton() {
+    return QStringLiteral("Speichern");
+}
+inline QString leaveButton() {
+    return QStringLiteral("Ausstieg");
+}
+// The wage types' column headings.
+inline QStringList wageTypeHeadings() {
+    return {QStringLiteral("LA"), QStringLiteral("Bezeichnung"), QStringLiteral("Zuord. Anzahl"),
+            QStringLiteral("Zuord. Betrag")};
+}
+// The categories' column headings.
+inline QStringList categoryHeadings() {
+    return {QStringLiteral("Nr."), QStringLiteral("Bezeichnung")};
+}
 // What screen readers call the two grids.
 inline QString wageTypesName() {
     return QStringLiteral("Lohnarten");

@@ -1,5 +1,7 @@
 #include "widgets/MessageBoxMessages.h"
 
+#include "widgets/WidgetTexts.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,8 +20,8 @@ bool MessageBoxMessages::confirm(const UserMessage &question) {
     QMessageBox box(QMessageBox::Warning,
                     question.title.isEmpty() ? applicationTitle() : question.title, question.text,
                     QMessageBox::NoButton, QApplication::activeWindow());
-    QPushButton *yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    QPushButton *yes = box.addButton(WidgetTexts::yesButton(), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(WidgetTexts::noButton(), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     if (!question.details.isEmpty())
