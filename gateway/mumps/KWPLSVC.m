@@ -388,7 +388,7 @@ BEGIN(who,run) ; The opening record of run: the connection's earlier run gives w
  ; has every answer of it). False when another connection's run of the log-on has that id
  N r S r=$G(^KWPRUN(who,run))
  I r'="",$P(r,"`")'=$J,$P(r,"`",6)="" Q 0
- D:%KWPS("took")'="" TOOK
+ D TOOK
  K:%KWPS("rec")'="" ^KWPRUN(who,%KWPS("rec"))
  D RUNS(who)
  S ^KWPRUN(who,run)=$J_"`-1```"_$H_"``"_%KWPS("pstart"),^KWPRUN(who,run,"go")=""
@@ -704,19 +704,21 @@ RDN(n,t) ; Exactly n bytes from the socket, however the network splits them; wit
  ;
 SEND(reply) ; One reply frame after the queued ones, written at once: each WRITE argument would be
  ; a packet of its own
- D:%KWPS("took")'="" TOOK
+ D TOOK
  N x S x=%KWPS("out")_$$FRAME(reply),%KWPS("out")=""
  U %KWPS("sock") W x
  Q
  ;
 DRAIN ; Writes the replies queued for records in flight, in one piece
- D:%KWPS("took")'="" TOOK
+ D TOOK
  N x S x=%KWPS("out"),%KWPS("out")=""
  U %KWPS("sock") W x
  Q
  ;
-TOOK ; Marks the record in flight taken last; its run is the connection's run in flight (a new
- ; run, a stop or another request comes only after the queued answers, and so after this)
+TOOK ; Marks the record in flight taken last, if its mark is still due; its run is the
+ ; connection's run in flight (a new run, a stop or another request comes only after the queued
+ ; answers, and so after this)
+ Q:%KWPS("took")=""
  S $P(^KWPRUN(%KWPS("who"),%KWPS("run")),"`",2,3)=%KWPS("took")_"`",%KWPS("took")=""
  Q
  ;
