@@ -424,11 +424,40 @@ void setCpus(bool pinned) {
     }
     sched_setaffinity(0, sizeof set, &set);
 }
+
+// Only (d) and (h), three times each, unpinned, plain and over TLS: a quick look at the service's
+// own path per record.
+void flightOnly() {
+    for (const bool tls : {false, true}) {
+        DemoServer server;
+        if (!server.start(tls))
+            return;
+        long next = 1000000;
+        ServerExecute(answering(QStringLiteral("$$WINKWP^BRKWPCOM(\"1, 1000```202401\")")));
+        for (int turn = 0; turn < 3; ++turn) {
+            const double d = inProcess(next + 1, 20000);
+            next += 40000;
+            const FlightFigures h = inFlight(server, next, 40000);
+            if (h.us <= 0) {
+                std::printf("  (h) records in flight FAILED\n");
+                return;
+            }
+            std::printf("%s(d) %.2f us, (h) %.2f us, serving process %.2f + %.2f us, own path "
+                        "%.2f us, (h)/(1/d) = %.2f\n",
+                        tls ? "TLS: " : "plain: ", d, h.us, h.server.user, h.server.system,
+                        h.server.user + h.server.system - d, d / h.us);
+        }
+    }
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     channel.settings().answerTimeoutMs = 120000;
+    if (app.arguments().contains(QStringLiteral("--flight"))) {
+        flightOnly();
+        return 0;
+    }
     // The server inherits the affinity of this process, so pin before starting it.
     setCpus(true);
     runAll("pinned to CPU 0 (client and server):", false);

@@ -316,7 +316,7 @@ ONE ; Reads one request and answers it; the path every line takes, so kept lean
  S %KWPQ=$$RDFRAME($S(%KWPS("due"):%KWPS("due")-$ZUT/1E6,1:%KWPS("idle"))) Q:%KWPS("end")
  ; The first byte is the kind of request: "F" a record in flight, "X" a line, the others in KIND.
  ; Every other request is answered after the replies queued for records in flight
- I $E(%KWPQ)="F" D FLIGHT(.%KWPQ) Q
+ I $E(%KWPQ)="F" D FLIGHT Q
  D:%KWPS("out")'="" DRAIN
  I $E(%KWPQ)'="X" D KIND(.%KWPQ) Q
  I "01"'[$E(%KWPQ,2)!($L(%KWPQ)<2) D SEND($$REPLY(1,"Ungültige Anfrage an den Zeilendienst: erwartet wird ""X"", eine Ziffer 0 oder 1 und die Zeile.","","")) Q
@@ -348,41 +348,46 @@ KIND(q) ; The requests other than a line or record, by their first letter; the g
 KINDS() ; The request kinds this service knows, as words for the greeting; clients skip unknown ones
  Q "logon line flight resume done"
  ;
-FLIGHT(q) ; A record of a run in flight: "F", capture digit, the run's id (eight length digits and
- ; its bytes), the record's number (eight digits, 0 the opening record) and the line. Records run
- ; in order, each at most once; from the first one not taken (an answer, a failed line) or a
- ; stop through PROGRESS on, the run's records are skipped (code 6) unrun. The progress record
- ; ^KWPRUN(who,run) is pid`last taken`begun`state`start`until`pstart (PROTOCOL.md): "begun" is
- ; set before the line runs and cleared after, so that only a record whose process died in
- ; between is uncertain.
- N n,run,seq,who
- S n=$E(q,3,10),run=$E(q,11,10+n),seq=$E(q,11+n,18+n)
- I "01"'[$E(q,2)!($E(q,2)="")!(n'?8N)!(seq'?8N)!(run="") D SEND($$REPLY(1,"Ungültige Anfrage an den Zeilendienst: erwartet wird ""F"", eine Ziffer 0 oder 1, die Kennung des Laufs, acht Ziffern der Satznummer und die Zeile.","","")) Q
+FLIGHT ; A record of a run in flight, in %KWPQ: "F", capture digit, the run's id (eight length
+ ; digits and its bytes), the record's number (eight digits, 0 the opening record) and the line.
+ ; Records run in order, each at most once; from the first one not taken (an answer, a failed
+ ; line) or a stop through PROGRESS on, the run's records are skipped (code 6) unrun. The
+ ; progress record ^KWPRUN(who,run) is pid`last taken`begun`state`start`until`pstart
+ ; (PROTOCOL.md): "begun" is set before the line runs and cleared after, so that only a record
+ ; whose process died in between is uncertain. Only %KWP locals, hidden from the line (RUN): the
+ ; lines of a run share the connection's locals as X lines do
+ N %KWPN,%KWPI,%KWPR,%KWPU
+FLY S %KWPN=$E(%KWPQ,3,10),%KWPR=$E(%KWPQ,11,10+%KWPN),%KWPI=$E(%KWPQ,11+%KWPN,18+%KWPN)
+ I "01"'[$E(%KWPQ,2)!($E(%KWPQ,2)="")!(%KWPN'?8N)!(%KWPI'?8N)!(%KWPR="") D SEND($$REPLY(1,"Ungültige Anfrage an den Zeilendienst: erwartet wird ""F"", eine Ziffer 0 oder 1, die Kennung des Laufs, acht Ziffern der Satznummer und die Zeile.","","")) Q
  I '%KWPS("auth") D SEND($$REPLY(5,"Nicht angemeldet: der Zeilendienst führt erst nach einer erfolgreichen Anmeldung Zeilen aus. Die Zeile wurde nicht ausgeführt.","","")) Q
- S seq=+seq,who=%KWPS("who")
- I seq=0,'$$BEGIN(who,run) D SEND($$REPLY(1,"Ungültige Anfrage an den Zeilendienst: ein anderer Lauf dieser Anmeldung trägt dieselbe Kennung.","","")) Q
- I run'=%KWPS("run")!(seq'=(%KWPS("seq")+1)) D SKIP("") Q
+ S %KWPI=+%KWPI,%KWPU=%KWPS("who")
+ I %KWPI=0,'$$BEGIN(%KWPU,%KWPR) D SEND($$REPLY(1,"Ungültige Anfrage an den Zeilendienst: ein anderer Lauf dieser Anmeldung trägt dieselbe Kennung.","","")) Q
+ I %KWPR'=%KWPS("run")!(%KWPI'=(%KWPS("seq")+1)) D SKIP("") Q
  ; Begun first, then the stop asked: a PROGRESS between the two sees the record begun. The
  ; record before, taken and not yet marked (TOOK), is marked in the same SET
- I %KWPS("took")'="" S $P(^KWPRUN(who,run),"`",2,3)=%KWPS("took")_"`"_seq,%KWPS("took")=""
- E  S $P(^KWPRUN(who,run),"`",3)=seq
- I '$D(^KWPRUN(who,run,"go")) S $P(^KWPRUN(who,run),"`",3,4)="`S",%KWPS("run")="" D SKIP("S") Q
- S %KWPS("seq")=seq,%KWPS("fly")=1,%KWPS("capnow")=$E(q,2)
+ I %KWPS("took")'="" S $P(^KWPRUN(%KWPU,%KWPR),"`",2,3)=%KWPS("took")_"`"_%KWPI,%KWPS("took")=""
+ E  S $P(^KWPRUN(%KWPU,%KWPR),"`",3)=%KWPI
+ I '$D(^KWPRUN(%KWPU,%KWPR,"go")) S $P(^KWPRUN(%KWPU,%KWPR),"`",3,4)="`S",%KWPS("run")="" D SKIP("S") Q
+ S %KWPS("seq")=%KWPI,%KWPS("fly")=1,%KWPS("capnow")=$E(%KWPQ,2)
  I %KWPS("capnow") O %KWPS("cap"):(NEWVERSION:STREAM:NOWRAP:RECORDSIZE=1048576) U %KWPS("cap")
  E  U "/dev/null"
- S %KWPP=$$RUN($S(%KWPS("msm"):$$MSMZV($E(q,19+n,$L(q)),%KWPS("zv")),1:$E(q,19+n,$L(q))),%KWPS("zv"))
+ S %KWPP=$$RUN($S(%KWPS("msm"):$$MSMZV($E(%KWPQ,19+%KWPN,$L(%KWPQ)),%KWPS("zv")),1:$E(%KWPQ,19+%KWPN,$L(%KWPQ))),%KWPS("zv"))
  S %KWPO=$S(%KWPS("capnow"):$$CAPTURED(%KWPS("cap"),%KWPS("capr")),1:""),%KWPS("fly")=0
- D:'$$SOCKOK LOST
+ ; The line left the socket where it was (SOCKOK; should the device be gone, the error trap asks)
+ I $ZSOCKET(%KWPS("sock"),"INDEX",%KWPS("h"))'=0 D LOST
  ; Taken: marked with the next record's begun mark while that one is already here, otherwise
  ; before the service waits or answers (TOOK); so no answer leaves before its mark
- I $S(%KWPS("capnow"):%KWPO,1:%KWPP)="" S %KWPS("took")=seq
- E  S $P(^KWPRUN(who,run),"`",3,4)="`R",%KWPS("run")="" K ^KWPRUN(who,run,"go")
+ I $S(%KWPS("capnow"):%KWPO,1:%KWPP)="" S %KWPS("took")=%KWPI
+ E  S $P(^KWPRUN(%KWPU,%KWPR),"`",3,4)="`R",%KWPS("run")="" K ^KWPRUN(%KWPU,%KWPR,"go")
  ; The reply of REPLY(0,"",P0,output) in its frame, queued: while the next records are already
  ; here, their replies go out together (RDFRAME), at the latest once a kilobyte is due (about 25
  ; replies: should a record hang, few answers of records before it wait behind it)
  S %KWPS("out")=%KWPS("out")_$E(100000033+$L(%KWPP)+$L(%KWPO),2,9)_"00000001000000000"_$E(100000000+$L(%KWPP),2,9)_%KWPP_$E(100000000+$L(%KWPO),2,9)_%KWPO
  D:$L(%KWPS("out"))>1024 DRAIN
- Q
+ ; The next request a record whose frame is here already (RDFRAME's first way): it runs at once
+ S %KWPQ=%KWPS("in") Q:$E(%KWPQ,9)'="F"  S %KWPN=$E(%KWPQ,1,8) Q:%KWPN'?8N!($L(%KWPQ)-8<%KWPN)
+ S %KWPS("in")=$E(%KWPQ,9+%KWPN,$L(%KWPQ)),%KWPQ=$E(%KWPQ,9,8+%KWPN)
+ G FLY
  ;
 BEGIN(who,run) ; The opening record of run: the connection's earlier run gives way to it (its client
  ; has every answer of it). False when another connection's run of the log-on has that id
@@ -428,7 +433,7 @@ PROGRESS(q) ; "Q" and a run's id: how far the run of this log-on got, as last ta
  Q
  ;
 RUN(%KWPL,%KWPZV) ; Runs the line with every service local hidden; returns P0
- N %KWPC,%KWPS,%KWPF,%KWPQ,%KWPP,%KWPO
+ N %KWPC,%KWPS,%KWPQ,%KWPP,%KWPO,%KWPN,%KWPI,%KWPR,%KWPU
  X %KWPL
  Q $G(P0)
  ;
@@ -590,7 +595,7 @@ RESUME(q) ; "R" and a resume token: logs the connection on as the log-on that re
  Q
  ;
 CHECK(%KWPA,%KWPB,%KWPW,%KWPR,%KWPZV) ; Calls the log-on check with the values; returns its P0
- N %KWPC,%KWPS,%KWPF,%KWPQ,%KWPP,%KWPO
+ N %KWPC,%KWPS,%KWPQ,%KWPP,%KWPO
  K P0
  ; Only the configured entry reference (checked at start) and local names form the call
  X %KWPR
@@ -632,7 +637,7 @@ OPENSOCK ; Moves the socket off the principal device, so a line that USEs $P can
  S h="" F i=1:1 Q:'$D(zs("D",i))  I zs("D",i)["SOCKET[0]=" S h=$P($P(zs("D",i),"SOCKET[0]=",2)," "),p=$P($P(zs("D",i),"REMOTE=",2)," ") Q
  ; The check's call, an entry reference as the listener checked it at start (the file may have
  ; changed since: anything else logs nobody on)
- S %KWPS("sock")="kwpsock",%KWPS("end")=0,%KWPS("auth")=0,%KWPS("fails")=0,%KWPS("check")=$S(%KWPC("logoncheck")?.1"%"1A.AN1"^".1"%"1A.AN:"D "_%KWPC("logoncheck")_"(%KWPA,%KWPB,%KWPW)",1:"S P0="""""),%KWPS("msm")=0,%KWPS("zv")="",%KWPS("cap")="",%KWPS("peer")=$P(p,"@"),%KWPS("h")=h,%KWPS("fly")=0,%KWPS("run")="",%KWPS("who")="",%KWPS("resumed")=0,%KWPS("tok")="",%KWPS("out")="",%KWPS("took")=""
+ S %KWPS("sock")="kwpsock",%KWPS("end")=0,%KWPS("auth")=0,%KWPS("fails")=0,%KWPS("check")=$S(%KWPC("logoncheck")?.1"%"1A.AN1"^".1"%"1A.AN:"D "_%KWPC("logoncheck")_"(%KWPA,%KWPB,%KWPW)",1:"S P0="""""),%KWPS("msm")=0,%KWPS("zv")="",%KWPS("cap")="",%KWPS("peer")=$P(p,"@"),%KWPS("h")=h,%KWPS("fly")=0,%KWPS("run")="",%KWPS("who")="",%KWPS("resumed")=0,%KWPS("tok")="",%KWPS("out")="",%KWPS("took")="",%KWPS("in")=""
  ; The run whose progress record this connection keeps; the process's start time tells it from
  ; a later process of the same PID; the time by which the connection must have logged on
  S %KWPS("rec")="",%KWPS("pstart")=$P($$STAT($J),"`",2),%KWPS("due")=$ZUT+(%KWPC("logontimeout")*1E6)
@@ -678,20 +683,22 @@ GREET() ; Reads the greeting within the greeting time; maps the namespace to its
  Q 1
  ;
 RDFRAME(t) ; One frame's payload, within t seconds when t is not empty. %KWPS("end") is set when
- ; the client went away or broke the framing (1) or the time ran out (2). Queued replies go out
- ; before the service waits for the network: not while the next frame is already buffered
- N len,x
+ ; the client went away or broke the framing (1) or the time ran out (2). The socket is read in
+ ; large pieces: the frames of records in flight mostly come out of %KWPS("in") without a READ.
+ ; Queued replies go out before the service waits for the network, not while a frame is here
+ N len,x,in
+ S in=%KWPS("in")
+ I $L(in)>7 S len=$E(in,1,8) I len?8N,len'>1048576,$L(in)-8'<len S %KWPS("in")=$E(in,9+len,$L(in)) Q $E(in,9,8+len)
+ ; What the network holds now, without waiting
+ U %KWPS("sock") R x#65536:0 S in=in_x
+ I $L(in)>7 S len=$E(in,1,8) I len?8N,len'>1048576,$L(in)-8'<len S %KWPS("in")=$E(in,9+len,$L(in)) Q $E(in,9,8+len)
+ D:%KWPS("out")'="" DRAIN
  S:t'=""&(t<0) t=0
- S len=""
- I %KWPS("out")'="" U %KWPS("sock") R len#8:0 D:$L(len)<8 DRAIN
+ S len=$E(in,1,8),x=$E(in,9,$L(in)),%KWPS("in")=""
  S:$L(len)<8 len=len_$$RDN(8-$L(len),t) Q:%KWPS("end") ""
  I len'?8N D SEND($$REPLY(1,"Ungültiger Rahmen: die Länge muss aus acht Ziffern bestehen.","","")) S %KWPS("end")=1 Q ""
  I +len>1048576 D SEND($$REPLY(1,"Ungültiger Rahmen: mehr als 1048576 Bytes.","","")) S %KWPS("end")=1 Q ""
- ; Without a time limit the payload is mostly buffered already: one READ
- Q:t'="" $$RDN(+len,t)
- S len=+len Q:'len ""
- U %KWPS("sock") R x#len
- Q $S($L(x)<len:x_$$RDN(len-$L(x),t),1:x)
+ Q x_$$RDN(len-$L(x),t)
  ;
 RDN(n,t) ; Exactly n bytes from the socket, however the network splits them; within t seconds if given
  N x,y,e

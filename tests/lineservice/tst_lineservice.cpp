@@ -32,6 +32,7 @@ private slots:
     void recordsSentTogether_data();
     void recordsSentTogether();
     void answeredRecordIsMarkedTaken();
+    void recordLinesKeepTheirLocals();
     void everyByteTravelsUnchanged();
     void localsLiveOnePerConnection();
     void msmPersonaShowsMsmVersion_data();
@@ -411,6 +412,27 @@ void TestLineService::answeredRecordIsMarkedTaken() {
             m_server->global("^KWPRUN(\"1`0`DEMO\",\"" + run + "\")").split('`');
         QCOMPARE(progress.mid(1, 2), (QList<QByteArray>{QByteArray::number(records), ""}));
     }
+}
+
+// The lines of a run share the connection's locals as X lines do, whatever their names, and
+// cannot touch the service's bookkeeping of the run.
+void TestLineService::recordLinesKeepTheirLocals() {
+    const QByteArray run = "locals";
+    const QList<QByteArray> lines{"S P0=\"\"", "S (n,q,run,seq,who)=7 S P0=\"\"",
+                                  "S P0=$S(n+q+run+seq+who=35:\"\",1:\"lost\")"};
+    QByteArray all;
+    for (int n = 0; n < lines.size(); ++n)
+        all += RawLineClient::frame("F0" + RawLineClient::frame(run).left(8) + run +
+                                    QByteArray::number(n).rightJustified(8, '0') + lines[n]);
+    RawLineClient client;
+    QVERIFY(client.open(m_server->port()));
+    QVERIFY(client.sendRaw(all));
+    for (int n = 0; n < lines.size(); ++n)
+        QCOMPARE(client.readReply().mid(0, 3), (QList<QByteArray>{"0", "", ""}));
+    QCOMPARE(client.execute("S P0=seq").value(2), QByteArray("7"));
+    const QList<QByteArray> progress =
+        m_server->global("^KWPRUN(\"1`0`DEMO\",\"" + run + "\")").split('`');
+    QCOMPARE(progress.mid(1, 3), (QList<QByteArray>{"2", "", ""}));
 }
 
 void TestLineService::everyByteTravelsUnchanged() {
