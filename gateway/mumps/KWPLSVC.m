@@ -683,15 +683,16 @@ GREET() ; Reads the greeting within the greeting time; maps the namespace to its
  Q 1
  ;
 RDFRAME(t) ; One frame's payload, within t seconds when t is not empty. %KWPS("end") is set when
- ; the client went away or broke the framing (1) or the time ran out (2). The socket is read in
- ; large pieces: the frames of records in flight mostly come out of %KWPS("in") without a READ.
- ; Queued replies go out before the service waits for the network, not while a frame is here
+ ; the client went away or broke the framing (1) or the time ran out (2). While records are in
+ ; flight the socket is read in large pieces and their frames mostly come out of %KWPS("in")
+ ; without a READ. Queued replies go out before the service waits for the network, not while a
+ ; frame is here
  N len,x,in
  S in=%KWPS("in")
  I $L(in)>7 S len=$E(in,1,8) I len?8N,len'>1048576,$L(in)-8'<len S %KWPS("in")=$E(in,9+len,$L(in)) Q $E(in,9,8+len)
- ; What the network holds now, without waiting
- U %KWPS("sock") R x#65536:0 S in=in_x
- I $L(in)>7 S len=$E(in,1,8) I len?8N,len'>1048576,$L(in)-8'<len S %KWPS("in")=$E(in,9+len,$L(in)) Q $E(in,9,8+len)
+ ; Replies queued: what the network holds now. A READ with no time costs a wait of its own
+ ; when nothing is there: it is made only while the client is likely to have sent on
+ I %KWPS("out")'="" U %KWPS("sock") R x#65536:0 S in=in_x I $L(in)>7 S len=$E(in,1,8) I len?8N,len'>1048576,$L(in)-8'<len S %KWPS("in")=$E(in,9+len,$L(in)) Q $E(in,9,8+len)
  D:%KWPS("out")'="" DRAIN
  S:t'=""&(t<0) t=0
  S len=$E(in,1,8),x=$E(in,9,$L(in)),%KWPS("in")=""
