@@ -384,9 +384,9 @@ FLY S %KWPN=$E(%KWPQ,3,10),%KWPR=$E(%KWPQ,11,10+%KWPN),%KWPI=$E(%KWPQ,11+%KWPN,1
  ; replies: should a record hang, few answers of records before it wait behind it)
  S %KWPS("out")=%KWPS("out")_$E(100000033+$L(%KWPP)+$L(%KWPO),2,9)_"00000001000000000"_$E(100000000+$L(%KWPP),2,9)_%KWPP_$E(100000000+$L(%KWPO),2,9)_%KWPO
  D:$L(%KWPS("out"))>1024 DRAIN
- ; The next request a record whose frame is here already (RDFRAME's first way): it runs at once
- S %KWPQ=%KWPS("in") Q:$E(%KWPQ,9)'="F"  S %KWPN=$E(%KWPQ,1,8) Q:%KWPN'?8N!($L(%KWPQ)-8<%KWPN)
- S %KWPS("in")=$E(%KWPQ,9+%KWPN,$L(%KWPQ)),%KWPQ=$E(%KWPQ,9,8+%KWPN)
+ ; The next request a record whose frame is here already: it runs at once
+ S %KWPQ=%KWPS("in") Q:$E(%KWPQ,9)'="F"  Q:'$$WHOLE(%KWPQ)
+ S %KWPN=+$E(%KWPQ,1,8),%KWPS("in")=$E(%KWPQ,9+%KWPN,$L(%KWPQ)),%KWPQ=$E(%KWPQ,9,8+%KWPN)
  G FLY
  ;
 BEGIN(who,run) ; The opening record of run: the connection's earlier run gives way to it (its client
@@ -689,10 +689,11 @@ RDFRAME(t) ; One frame's payload, within t seconds when t is not empty. %KWPS("e
  ; frame is here
  N len,x,in
  S in=%KWPS("in")
- I $L(in)>7 S len=$E(in,1,8) I len?8N,len'>1048576,$L(in)-8'<len S %KWPS("in")=$E(in,9+len,$L(in)) Q $E(in,9,8+len)
- ; Replies queued: what the network holds now. A READ with no time costs a wait of its own
- ; when nothing is there: it is made only while the client is likely to have sent on
- I %KWPS("out")'="" U %KWPS("sock") R x#65536:0 S in=in_x I $L(in)>7 S len=$E(in,1,8) I len?8N,len'>1048576,$L(in)-8'<len S %KWPS("in")=$E(in,9+len,$L(in)) Q $E(in,9,8+len)
+ ; No whole frame here and replies queued: what the network holds now. A READ with no time
+ ; costs a wait of its own when nothing is there: it is made only while the client is likely to
+ ; have sent on
+ I '$$WHOLE(in),%KWPS("out")'="" U %KWPS("sock") R x#65536:0 S in=in_x
+ I $$WHOLE(in) S len=+$E(in,1,8),%KWPS("in")=$E(in,9+len,$L(in)) Q $E(in,9,8+len)
  D:%KWPS("out")'="" DRAIN
  S:t'=""&(t<0) t=0
  S len=$E(in,1,8),x=$E(in,9,$L(in)),%KWPS("in")=""
@@ -700,6 +701,12 @@ RDFRAME(t) ; One frame's payload, within t seconds when t is not empty. %KWPS("e
  I len'?8N D SEND($$REPLY(1,"Ungültiger Rahmen: die Länge muss aus acht Ziffern bestehen.","","")) S %KWPS("end")=1 Q ""
  I +len>1048576 D SEND($$REPLY(1,"Ungültiger Rahmen: mehr als 1048576 Bytes.","","")) S %KWPS("end")=1 Q ""
  Q x_$$RDN(len-$L(x),t)
+ ;
+WHOLE(in) ; Does in begin with a whole frame that may be taken as it is?
+ N len
+ Q:$L(in)<8 0
+ S len=$E(in,1,8)
+ Q (len?8N)&(len'>1048576)&($L(in)-8'<len)
  ;
 RDN(n,t) ; Exactly n bytes from the socket, however the network splits them; within t seconds if given
  N x,y,e
